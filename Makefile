@@ -1,0 +1,36 @@
+# Quenlith: the two commands a newcomer needs are `make run` and `make test`.
+BUILD      ?= build
+BENCH_BUILD ?= build-bench
+JOBS       ?= 2
+CMAKE_FLAGS ?=
+GENERATOR  := -G Ninja
+
+.PHONY: all deps configure build test bench run clean format
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQNL_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target qnl_bench
+	@$(BENCH_BUILD)/bench/qnl_bench
+
+run: build
+	@scripts/run-example $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf $(BUILD) $(BENCH_BUILD) build-asan out

@@ -1,0 +1,8 @@
+#include "Commands.h"
+
+namespace {
+int status = 0;
+}
+
+void SetCommandStatus(int s) { status = s; }
+int LastCommandStatus() { return status; }

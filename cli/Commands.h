@@ -1,0 +1,14 @@
+#ifndef QNL_CLI_COMMANDS_H
+#define QNL_CLI_COMMANDS_H
+
+namespace CLI {
+class App;
+}
+
+/// Each command registers its subcommand; its callback sets the exit status.
+void RegisterTreeCommand(CLI::App& app);
+
+void SetCommandStatus(int status);
+int LastCommandStatus();
+
+#endif

@@ -1,0 +1,125 @@
+#include "PictureTarget.h"
+
+#include "QtBackend.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+namespace {
+
+// Keeps images within what QImage allocates comfortably and pages within PDF's limits.
+constexpr int kMaxSide = 32767;
+constexpr double kInchesPerMetre = 39.3700787;
+
+} // namespace
+
+PictureTarget::PictureTarget(VPort& port) : port_(port) {}
+
+PictureTarget::~PictureTarget() {
+    if (IsOpen()) End();
+}
+
+bool PictureTarget::FormatForPath(const QString& path, PictureFormat& format) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        format = PictureFormat::Png;
+    else if (suffix == QLatin1String("svg"))
+        format = PictureFormat::Svg;
+    else if (suffix == QLatin1String("pdf"))
+        format = PictureFormat::Pdf;
+    else
+        return false;
+    return true;
+}
+
+bool PictureTarget::Begin(const QString& path, int width, int height, PictureFormat format, int dpi,
+                          Technology technology) {
+    if (!Open(path, width, height, format, dpi)) return false;
+    previousBackend_ = port_.GetBackend();
+    previousTechnology_ = port_.GetTechnology();
+    port_.SetPort(backend_.get(), technology);
+    attached_ = true;
+    return true;
+}
+
+bool PictureTarget::End() {
+    if (attached_) {
+        port_.SetPort(previousBackend_, previousTechnology_);
+        attached_ = false;
+    }
+    return Close();
+}
+
+bool PictureTarget::Open(const QString& path, int width, int height, PictureFormat format,
+                         int dpi) {
+    if (IsOpen() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || dpi <= 0)
+        return false;
+    path_ = path;
+    format_ = format;
+    QPaintDevice* target = nullptr;
+    switch (format) {
+    case PictureFormat::Png: {
+        image_ = std::make_unique<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image_->isNull()) {
+            image_.reset();
+            return false;
+        }
+        image_->fill(Qt::white);
+        const int dotsPerMetre = static_cast<int>(dpi * kInchesPerMetre + 0.5);
+        image_->setDotsPerMeterX(dotsPerMetre);
+        image_->setDotsPerMeterY(dotsPerMetre);
+        target = image_.get();
+        break;
+    }
+    case PictureFormat::Svg: {
+        auto svg = std::make_unique<QSvgGenerator>();
+        svg->setFileName(path);
+        svg->setSize(QSize(width, height));
+        svg->setViewBox(QRect(0, 0, width, height));
+        svg->setResolution(dpi);
+        target = svg.get();
+        device_ = std::move(svg);
+        break;
+    }
+    case PictureFormat::Pdf: {
+        // The writer's device pixels are dots at its resolution: a page of width × height
+        // dots at dpi keeps the port's units and the writer's the same.
+        auto pdf = std::make_unique<QPdfWriter>(path);
+        pdf->setResolution(dpi);
+        pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf->setPageSize(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi),
+                                   QPageSize::Point, QString(), QPageSize::ExactMatch));
+        target = pdf.get();
+        device_ = std::move(pdf);
+        break;
+    }
+    }
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(target)) {
+        painter_.reset();
+        device_.reset();
+        image_.reset();
+        return false;
+    }
+    painter_->setRenderHint(QPainter::Antialiasing);
+    painter_->setRenderHint(QPainter::TextAntialiasing);
+    backend_ = std::make_unique<QtBackend>(*painter_, dpi, VRect(0, 0, width, height));
+    return true;
+}
+
+bool PictureTarget::Close() {
+    if (!IsOpen()) return false;
+    backend_.reset();
+    bool ok = painter_->end();
+    painter_.reset();
+    device_.reset(); // the SVG generator and PDF writer finish their files here
+    if (image_) {
+        ok = image_->save(path_, "PNG") && ok;
+        image_.reset();
+    }
+    return ok && QFileInfo::exists(path_);
+}

@@ -1,0 +1,66 @@
+#ifndef QNL_VPORT_QT_PICTURETARGET_H
+#define QNL_VPORT_QT_PICTURETARGET_H
+
+#include "VPort.h"
+
+#include <QString>
+
+#include <memory>
+
+class QImage;
+class QPaintDevice;
+class QPainter;
+class QtBackend;
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+/// A picture file drawn headless through the port: a PNG (white background), an SVG or a
+/// one-page PDF of width × height device pixels at dpi.
+///
+///     PictureTarget picture;
+///     if (picture.Begin("tree.svg", 800, 600, PictureFormat::Svg)) {
+///         tree.Draw(...);          // draws through GetVPort()
+///         ok = picture.End();      // writes the file, port back at its previous target
+///     }
+///
+/// Open/Backend/Close give the backend without touching the port. Needs a QGuiApplication.
+class PictureTarget {
+public:
+    explicit PictureTarget(VPort& port = GetVPort());
+    ~PictureTarget(); // ends an open picture, writing it
+    PictureTarget(const PictureTarget&) = delete;
+    PictureTarget& operator=(const PictureTarget&) = delete;
+
+    /// Opens the picture and points the port at it as technology (pictures by default).
+    bool Begin(const QString& path, int width, int height, PictureFormat format, int dpi = 96,
+               Technology technology = vMETAFILE);
+    /// Finishes the file and points the port back where it was; false when it was not open
+    /// or the file could not be written.
+    bool End();
+
+    /// Opens the picture without pointing the port at it; false when the size is not
+    /// positive or the file cannot be created.
+    bool Open(const QString& path, int width, int height, PictureFormat format, int dpi = 96);
+    /// The open picture's backend, or null.
+    QtBackend* Backend() const { return backend_.get(); }
+    bool Close();
+    bool IsOpen() const { return painter_ != nullptr; }
+
+    /// The format for a file name's suffix (.png, .svg, .pdf), false for any other.
+    static bool FormatForPath(const QString& path, PictureFormat& format);
+
+private:
+    VPort& port_;
+    bool attached_ = false;
+    VPortBackend* previousBackend_ = nullptr;
+    Technology previousTechnology_ = vDISPLAY;
+
+    QString path_;
+    PictureFormat format_ = PictureFormat::Png;
+    std::unique_ptr<QImage> image_;
+    std::unique_ptr<QPaintDevice> device_; // the SVG generator or PDF writer
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QtBackend> backend_;
+};
+
+#endif

@@ -1,0 +1,44 @@
+#include "QtPictureHost.h"
+
+#include "PictureTarget.h"
+#include "QtBackend.h"
+
+#include <climits>
+
+/// Records primitives, measuring text as Qt will draw it.
+class QtPictureHost::Recorder : public RecordingBackend {
+public:
+    Recorder(int dpi, VRect page) : RecordingBackend(dpi, page) {}
+    VFontMetrics Metrics(const VFont& font, int pixelHeight) override {
+        return QtFontMetrics(font, pixelHeight);
+    }
+    int TextWidth(std::string_view text, const VFont& font, int pixelHeight) override {
+        return QtTextWidth(text, font, pixelHeight);
+    }
+};
+
+QtPictureHost::QtPictureHost() = default;
+QtPictureHost::~QtPictureHost() = default;
+
+VPortBackend* QtPictureHost::BeginPicture(int pageWidth, int pageHeight, int pages, int dpi) {
+    if (pageWidth <= 0 || pageHeight <= 0 || pages <= 0 || dpi <= 0 || pageHeight > INT_MAX / pages)
+        return nullptr;
+    width_ = pageWidth;
+    height_ = pageHeight * pages;
+    dpi_ = dpi;
+    recorder_ = std::make_unique<Recorder>(dpi, VRect(0, 0, pageWidth, pageHeight));
+    return recorder_.get();
+}
+
+bool QtPictureHost::EndPicture(const std::string& path, bool enhanced) {
+    (void)enhanced; // both kinds become the vector or raster file the suffix names
+    if (!recorder_) return false;
+    const std::unique_ptr<Recorder> recorded = std::move(recorder_);
+    const QString file = QString::fromStdString(path);
+    PictureFormat format;
+    if (!PictureTarget::FormatForPath(file, format)) return false;
+    PictureTarget picture;
+    if (!picture.Open(file, width_, height_, format, dpi_)) return false;
+    recorded->Replay(*picture.Backend());
+    return picture.Close();
+}

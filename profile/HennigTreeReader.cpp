@@ -1,0 +1,99 @@
+#include "HennigTreeReader.h"
+
+#include "Errors.h"
+#include "Labels.h"
+#include "ReaderErrors.h"
+#include "Tree.h"
+
+int HennigTreeReader::Read(Tree* tree, Labels* table) {
+    Error = 0;
+    int err = beginTree(tree, table);
+    if (err != 0) return endRead(err);
+    GetToken();
+
+    State = GETNAME;
+    while (State != ACCEPTED && State != QUIT) {
+        switch (State) {
+        case GETNAME:
+            while (token == ttOPENPAR && err == 0) {
+                err = T->MakeChild();
+                if (err == 0) GetToken();
+            }
+            if (err != 0) {
+                State = CLEANUP;
+            } else if (IsNameToken(token)) {
+                err = labelNode();
+                if (err == 0) {
+                    GetToken();
+                    State = NEXTMOVE;
+                } else {
+                    State = CLEANUP;
+                }
+            } else {
+                err = fail(kErrSyntax);
+                State = CLEANUP;
+            }
+            break;
+
+        case NEXTMOVE:
+        case FINISHCHILDREN:
+            // Siblings need no comma: a name or "(" after a leaf or a closed group starts
+            // the next sibling.
+            if (IsNameToken(token) || token == ttOPENPAR) {
+                err = T->MakeSibling();
+                if (err == 0) State = GETNAME;
+            } else if (token == ttCLOSEPAR) {
+                if (State == NEXTMOVE) {
+                    State = FINISHCHILDREN;
+                } else {
+                    err = closeParentheses();
+                }
+            } else if (State == FINISHCHILDREN && (token == ttSEMICOLON || token == ttASTERIX)) {
+                err = checkComplete();
+                if (err == 0) State = ACCEPTED;
+            } else {
+                err = fail(kErrSyntax);
+            }
+            if (err != 0) State = CLEANUP;
+            break;
+
+        case CLEANUP:
+        default:
+            State = QUIT;
+            break;
+        }
+    }
+    return endRead(err);
+}
+
+int HennigTreeReader::MoreTrees() {
+    return token == ttSEMICOLON ? 0 : 1;
+}
+
+int HennigTreeReader::labelNode() {
+    if (token == ttIDENTIFIER) return labelNodeByName();
+    if (token != ttNUMBER) return fail(kErrSyntax);
+
+    const double number = BufferToNumber();
+    const bool converted = Error == 0;
+    Error = 0;
+    if (!converted) return fail(kErrBadNumber);
+    // Hennig86 numbers taxa from 0. The range is checked on the double, before any
+    // conversion to int could overflow.
+    if (number < 0.0 || number >= Tree::kMaxLeaves) return fail(ReaderError::TooManyTaxa);
+    const int n = static_cast<int>(number) + 1;
+
+    if (labels != nullptr && labels->IsLabelsRead()) {
+        if (n > labels->GetStored()) return fail(ReaderError::LabelUnknown);
+        return makeLeaf(n);
+    }
+    if (T->GetIthNode(n - 1) != nullptr) return fail(ReaderError::LabelExists);
+    if (labels != nullptr) {
+        const int added = labels->AddLabel(buf, n);
+        if (added < 0) return fail(ReaderError::LabelOverflow);
+        if (added > 0) return fail(ReaderError::LabelExists);
+    }
+    const int err = makeLeaf(n);
+    if (err == 0 && labels == nullptr) T->GetCurNode()->SetLabel(buf);
+    return err;
+}

@@ -1,0 +1,60 @@
+#include "PHYLIPTreeReader.h"
+
+#include "Errors.h"
+#include "Tree.h"
+
+#include <istream>
+
+namespace {
+
+bool EndsName(int c) {
+    return c == ':' || c == ',' || c == ')' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+int PHYLIPTreeReader::MoreTrees() {
+    if (GetToken() != ttOPENPAR) return 0;
+    s->unget();
+    --pos;
+    return 1;
+}
+
+void PHYLIPTreeReader::doAdjust() {
+    Node* root = T->GetRoot();
+    if (root != nullptr && root->IsBinary())
+        T->SetFlag(TF_ROOTED);
+    else
+        T->ClearFlag(TF_ROOTED);
+}
+
+tokentypes PHYLIPTreeReader::GetTaxonName() {
+    constexpr int kEof = std::char_traits<char>::eof();
+    if (s == nullptr) return GetToken();
+    int c = s->peek();
+    // Leading white space is no part of a name. Tabs are skipped too: a name starting
+    // with one could never match the same name written elsewhere.
+    while (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
+        s->get();
+        pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
+        c = s->peek();
+    }
+    // Punctuation that cannot start a name, and quoted names, are the Scanner's.
+    if (c == kEof || c == '(' || c == '\'' || EndsName(c) || c == ';') return GetToken();
+
+    bufpos = 0;
+    while (c != kEof && !EndsName(c) && bufpos < kMaxTokenLength) {
+        s->get();
+        ch = static_cast<char>(c);
+        buf[bufpos++] = ch;
+        ++pos;
+        c = s->peek();
+    }
+    // Blanks between a name and what follows it belong to neither.
+    while (bufpos > 1 && (buf[bufpos - 1] == ' ' || buf[bufpos - 1] == '\t'))
+        --bufpos;
+    buf[bufpos] = '\0';
+    token = ttIDENTIFIER;
+    SaveToken(buf);
+    return token;
+}

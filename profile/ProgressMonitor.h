@@ -1,0 +1,65 @@
+#ifndef QNL_PROFILE_PROGRESSMONITOR_H
+#define QNL_PROFILE_PROGRESSMONITOR_H
+
+#include <string_view>
+
+/// What a long run (reading or writing many trees, costing trees, searching) reports while
+/// it goes, and how it learns that the user wants it to stop.
+///
+/// The GUI realises it as a dialog with a meter of range 100, numeric fields and a Stop
+/// button; the command line as a progress line on standard error with Ctrl-C as Stop; tests
+/// with a monitor that asks to stop after a number of steps.
+///
+/// A run reports after each step and then calls StopRequested; a true answer ends the run
+/// early, keeping what was done so far. A stop is not an error. Once a stop has been asked
+/// for, StopRequested keeps answering true until the monitor is taken down, so that nested
+/// loops all end.
+class ProgressMonitor {
+public:
+    /// Numeric fields shown beside the meter. Runs that count trees use kFieldCount.
+    enum Field : int {
+        kFieldCount = 0, // trees read, written or costed so far
+        kFieldBest = 1,  // best value found so far (searches)
+        kFieldOther = 2, // a further counter (rearrangements tried, ...)
+    };
+
+    virtual ~ProgressMonitor() = default;
+
+    /// The meter runs from 0 to range.
+    virtual void SetRange(int range) { static_cast<void>(range); }
+    virtual void SetPosition(int position) { static_cast<void>(position); }
+    /// Shows value in a numeric field.
+    virtual void SetField(int field, long value) {
+        static_cast<void>(field);
+        static_cast<void>(value);
+    }
+    /// A line of text describing the run ("Reading trees", ...).
+    virtual void SetText(std::string_view text) { static_cast<void>(text); }
+    /// Lets pending user input be handled, then tells whether the user asked to stop.
+    virtual bool StopRequested() = 0;
+};
+
+/// Installs the application-wide monitor (not owned; nullptr removes it). While none is
+/// installed every run goes to its end.
+void SetProgressMonitor(ProgressMonitor* monitor);
+ProgressMonitor* GetProgressMonitor();
+
+/// One step of a counting run: shows count in the count field of the installed monitor and
+/// returns whether the user asked to stop. False when no monitor is installed.
+bool ReportProgress(long count);
+
+/// Installs a monitor for the lifetime of the guard and restores the previous one after.
+class ScopedProgressMonitor {
+public:
+    explicit ScopedProgressMonitor(ProgressMonitor* monitor) : previous_(GetProgressMonitor()) {
+        SetProgressMonitor(monitor);
+    }
+    ~ScopedProgressMonitor() { SetProgressMonitor(previous_); }
+    ScopedProgressMonitor(const ScopedProgressMonitor&) = delete;
+    ScopedProgressMonitor& operator=(const ScopedProgressMonitor&) = delete;
+
+private:
+    ProgressMonitor* previous_;
+};
+
+#endif

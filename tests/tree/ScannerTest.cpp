@@ -1,0 +1,207 @@
+#include "Scanner.h"
+#include "Errors.h"
+#include "LogStream.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Token {
+    tokentypes type;
+    std::string text;
+};
+
+struct Case {
+    std::string input;
+    bool returnSpace;
+    std::vector<Token> tokens; // read in turn
+    long posAfter;             // position after the last of them
+};
+
+std::string Repeat(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
+
+TEST(ScannerTest, TokensTextsAndPositions) {
+    const Case cases[] = {
+        {"BEGIN TREES;",
+         false,
+         {{ttIDENTIFIER, "BEGIN"}, {ttIDENTIFIER, "TREES"}, {ttSEMICOLON, ";"}, {ttNULL, ";"}},
+         12},
+        {"#NEXUS\n", false, {{ttIDENTIFIER, "#NEXUS"}, {ttNULL, "\n"}}, 8},
+        {"", false, {{ttNULL, ""}}, 0},
+        // Only the opening quote counts; line breaks inside are dropped.
+        {"'It''s here' x", false, {{ttIDENTIFIER, "It's here"}, {ttIDENTIFIER, "x"}}, 3},
+        {"'a\r\nb' ", false, {{ttIDENTIFIER, "ab"}, {ttNULL, " "}}, 2},
+        {"'abc", false, {{ttBAD, "c"}}, 1},
+        {"1.5e-3;", false, {{ttNUMBER, "1.5e-3"}, {ttSEMICOLON, ";"}}, 7},
+        {"1-3;", false, {{ttNUMBER, "1"}, {ttMINUS, "-"}, {ttNUMBER, "3"}, {ttSEMICOLON, ";"}}, 4},
+        {"-2 ", false, {{ttMINUS, "-"}, {ttNUMBER, "2"}, {ttNULL, " "}}, 3},
+        {"12abc 1.2.3 1e- 0x10 1E+2 ",
+         false,
+         {{ttIDENTIFIER, "12abc"},
+          {ttIDENTIFIER, "1.2.3"},
+          {ttIDENTIFIER, "1e-"},
+          {ttIDENTIFIER, "0x10"},
+          {ttIDENTIFIER, "1E"},
+          {ttOTHER, "+"},
+          {ttNUMBER, "2"}},
+         25},
+        // A number running into the end of input may have been cut short.
+        {"12", false, {{ttBAD, "2"}}, 2},
+        {"x 7", false, {{ttIDENTIFIER, "x"}, {ttBAD, "7"}}, 3},
+        {"(a,b):=*\"{}/`+",
+         false,
+         {{ttOPENPAR, "("},
+          {ttIDENTIFIER, "a"},
+          {ttCOMMA, ","},
+          {ttIDENTIFIER, "b"},
+          {ttCLOSEPAR, ")"},
+          {ttCOLON, ":"},
+          {ttEQUALS, "="},
+          {ttASTERIX, "*"},
+          {ttDOUBLEQUOTE, "\""},
+          {ttOTHER, "{"},
+          {ttOTHER, "}"},
+          {ttOTHER, "/"},
+          {ttOTHER, "`"},
+          {ttOTHER, "+"},
+          {ttNULL, "+"}},
+         14},
+        {"a.b_c#d\xE9 ", false, {{ttIDENTIFIER, "a.b_c#d\xE9"}}, 8},
+        {"[comment] x", false, {{ttIDENTIFIER, "x"}}, 11},
+        {"[a [b] c] ", false, {{ttIDENTIFIER, "c"}, {ttOTHER, "]"}, {ttNULL, " "}}, 10},
+        {"[unclosed", false, {{ttNULL, "d"}}, 9},
+        {"[]x", false, {{ttIDENTIFIER, "x"}}, 3},
+        // The letter and the closing bracket of a format command do not count.
+        {"[\\b]x", false, {{ttIDENTIFIER, "x"}}, 3},
+        {"[\\bqx", false, {{ttIDENTIFIER, "x"}}, 3},
+        {"[!Hi\nthere] x", false, {{ttIDENTIFIER, "x"}}, 14},
+        {"a b\tc",
+         true,
+         {{ttIDENTIFIER, "a"}, {ttSPACE, " "}, {ttIDENTIFIER, "b"}, {ttIDENTIFIER, "c"}},
+         5},
+        {"a b", false, {{ttIDENTIFIER, "a"}, {ttIDENTIFIER, "b"}}, 3},
+        {"ab cd", false, {{ttIDENTIFIER, "ab"}, {ttIDENTIFIER, "cd"}}, 5},
+        {"ab\ncd", false, {{ttIDENTIFIER, "ab"}, {ttIDENTIFIER, "cd"}}, 6},
+        {"ab\r\ncd", false, {{ttIDENTIFIER, "ab"}, {ttIDENTIFIER, "cd"}}, 6},
+        // Overlong tokens are cut at 2047 characters; the rest is the next token.
+        {Repeat('a', 3000) + " ",
+         false,
+         {{ttIDENTIFIER, Repeat('a', 2047)}, {ttIDENTIFIER, Repeat('a', 953)}},
+         3000},
+        {Repeat('9', 2047) + "1 ", false, {{ttNUMBER, Repeat('9', 2047)}, {ttNUMBER, "1"}}, 2048},
+        {"'" + Repeat('q', 2047) + "'", false, {{ttIDENTIFIER, Repeat('q', 2047)}}, 1},
+        {"'" + Repeat('q', 2048) + "'",
+         false,
+         {{ttBAD, "q"}, {ttIDENTIFIER, "q"}, {ttBAD, "'"}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("input: " + c.input.substr(0, 40));
+        std::istringstream in(c.input);
+        Scanner scanner(&in);
+        for (const Token& expected : c.tokens) {
+            SCOPED_TRACE("expected: " + expected.text.substr(0, 20));
+            EXPECT_EQ(scanner.GetToken(c.returnSpace), expected.type);
+            EXPECT_EQ(scanner.GetCurrentToken(), expected.type);
+            EXPECT_EQ(std::string(scanner.GetBuffer()), expected.text);
+            EXPECT_EQ(std::string(GetOffendingToken()), expected.text.substr(0, 127));
+        }
+        EXPECT_EQ(scanner.GetPosition(), c.posAfter);
+    }
+}
+
+TEST(ScannerTest, PrintableCommentIsLoggedAndHandedOverOnce) {
+    StringLogSink log;
+    ScopedLogSink installed(&log);
+    std::istringstream in("[!Hello] [ordinary] [!Two\r\nlines] x");
+    Scanner scanner(&in);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_EQ(log.Text(), "Hello\nTwo\nlines\n");
+    const std::optional<std::string> comment = scanner.GetComments();
+    ASSERT_TRUE(comment.has_value());
+    EXPECT_EQ(*comment, "Two\r\nlines");
+    EXPECT_FALSE(scanner.GetComments().has_value());
+}
+
+TEST(ScannerTest, PrintableCommentWithoutSinkIsKept) {
+    ASSERT_EQ(GetLogSink(), nullptr);
+    std::istringstream in("[!" + Repeat('c', 3000) + "]");
+    Scanner scanner(&in);
+    EXPECT_EQ(scanner.GetToken(), ttNULL);
+    const std::optional<std::string> comment = scanner.GetComments();
+    ASSERT_TRUE(comment.has_value());
+    EXPECT_EQ(comment->size(), static_cast<std::size_t>(Scanner::kMaxCommentLength));
+}
+
+TEST(ScannerTest, FormatCommandsMarkTheCharactersOfWords) {
+    std::istringstream in("[\\b]bo[\\i]ld [\\p]x [\\u]y");
+    Scanner scanner(&in);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_STREQ(scanner.GetBuffer(), "bo");
+    EXPECT_EQ(scanner.GetCharacterTextFormat(0), kFormatBold);
+    EXPECT_EQ(scanner.GetCharacterTextFormat(1), kFormatBold);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_STREQ(scanner.GetBuffer(), "ld");
+    EXPECT_EQ(scanner.GetCharacterTextFormat(0), kFormatBold | kFormatItalic);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_EQ(scanner.GetCharacterTextFormat(0), 0);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_EQ(scanner.GetCharacterTextFormat(0), kFormatUnderline);
+    EXPECT_EQ(scanner.GetCharacterTextFormat(-1), 0);
+    EXPECT_EQ(scanner.GetCharacterTextFormat(Scanner::kFormatPositions), 0);
+}
+
+TEST(ScannerTest, BufferToNumberReportsIncompleteConversion) {
+    std::istringstream in("2.5e1 12abc ");
+    Scanner scanner(&in);
+    scanner.GetToken();
+    EXPECT_DOUBLE_EQ(scanner.BufferToNumber(), 25.0);
+    EXPECT_EQ(scanner.GetError(), 0);
+    scanner.GetToken();
+    EXPECT_DOUBLE_EQ(scanner.BufferToNumber(), 12.0);
+    EXPECT_EQ(scanner.GetError(), kErrBadNumber);
+}
+
+TEST(ScannerTest, ResetRewindsAndDropsTheComment) {
+    std::istringstream in("[!note] one two");
+    Scanner scanner(&in);
+    while (scanner.GetToken() != ttNULL) {
+    }
+    scanner.IncrementPos(5);
+    scanner.Reset();
+    EXPECT_EQ(scanner.GetPosition(), 0);
+    EXPECT_FALSE(scanner.GetComments().has_value());
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_STREQ(scanner.GetBuffer(), "one");
+    EXPECT_TRUE(scanner.GetComments().has_value());
+}
+
+TEST(ScannerTest, WithoutStreamEveryTokenIsEnd) {
+    Scanner scanner;
+    EXPECT_EQ(scanner.GetToken(), ttNULL);
+    EXPECT_EQ(scanner.GetStream(), nullptr);
+    std::istringstream in("x");
+    scanner.SetStream(&in);
+    EXPECT_EQ(scanner.GetStream(), &in);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+}
+
+TEST(ScannerTest, ArbitraryBytesNeverStall) {
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 37 + 11) % 256);
+    std::istringstream in(bytes);
+    Scanner scanner(&in);
+    int tokens = 0;
+    while (scanner.GetToken(true) != ttNULL && tokens <= 4096)
+        ++tokens;
+    EXPECT_LE(tokens, 4096);
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+#include "RecordingBackend.h"
+#include "Tree.h"
+#include "VPort.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = VPortRecord::Kind;
+
+// Every test draws through the application's port into a recording device of fixed
+// metrics: "Arial,10" at 96 dpi is 13 pixels high, a character 8 wide, the widest 13.
+class TreeDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetVPort().SetPort(&device, vDISPLAY);
+        GetVPort().SetMode(vCOPY);
+        GetVPort().WidePen(1);
+    }
+    void TearDown() override { GetVPort().SetPort(nullptr, vDISPLAY); }
+
+    std::vector<VPortRecord> Records(Kind kind) const {
+        std::vector<VPortRecord> out;
+        for (const VPortRecord& r : device.Records())
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+    const VPortRecord* FindText(const std::string& text) const {
+        for (const VPortRecord& r : device.Records())
+            if (r.kind == Kind::Text && r.text == text) return &r;
+        return nullptr;
+    }
+
+    static constexpr int kFontHeight = 13;
+    static constexpr int kCharWidth = 8;
+    static constexpr int kMaxCharWidth = 13;
+
+    RecordingBackend device{96, VRect(0, 0, 800, 600)};
+    const VFont* font = GetVPort().GetFont("Arial,10");
+};
+
+Node* Leaf(const Tree& t, const char* name) {
+    for (int i = 0; i < t.GetLeaves(); ++i) {
+        Node* n = t.GetIthNode(i);
+        if (n && n->GetLabel() && std::strcmp(n->GetLabel(), name) == 0) return n;
+    }
+    return nullptr;
+}
+
+void SetAllEdges(Tree& t, Node* n, float length) {
+    for (; n; n = n->GetSibling()) {
+        n->SetEdgeLength(length);
+        SetAllEdges(t, n->GetChild(), length);
+    }
+}
+
+std::unique_ptr<Tree> Parsed(const char* text) {
+    auto t = std::make_unique<Tree>();
+    EXPECT_EQ(t->Parse(text), 0) << text;
+    return t;
+}
+
+TEST_F(TreeDrawTest, TwoLeavesStandAtTheTopAndBottomOfTheArea) {
+    auto t = Parsed("(a,b);");
+    t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
+
+    // The area is inset by half a font height so that the labels stay inside.
+    const treeplot& tp = t->GetTreePlot();
+    EXPECT_EQ(tp.r, VRect(0, kFontHeight / 2, 400, 300 - kFontHeight / 2));
+    EXPECT_FLOAT_EQ(tp.leafgap, static_cast<float>(tp.r.GetHeight()));
+    EXPECT_EQ(Leaf(*t, "a")->GetXY(), (VPoint{400, tp.r.top}));
+    EXPECT_EQ(Leaf(*t, "b")->GetXY(), (VPoint{400, tp.r.bottom}));
+    EXPECT_EQ(t->GetRoot()->GetXY(), (VPoint{0, (tp.r.top + tp.r.bottom) / 2}));
+
+    // Labels to the right, half a widest character clear of the leaf.
+    const VPortRecord* a = FindText("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->points[0].x, 400 + kMaxCharWidth / 2);
+    EXPECT_EQ(Leaf(*t, "a")->GetLabelXY(), (VPoint{400 + kMaxCharWidth / 2 + kCharWidth + 2, tp.r.top}));
+
+    // Straight connectors: the root's vertical joins both horizontal edges.
+    const std::vector<VPortRecord> lines = Records(Kind::Line);
+    auto has = [&](VPoint p, VPoint q) {
+        for (const VPortRecord& r : lines)
+            if ((r.points[0] == p && r.points[1] == q) || (r.points[0] == q && r.points[1] == p))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has({400, tp.r.top}, {0, tp.r.top}));
+    EXPECT_TRUE(has({400, tp.r.bottom}, {0, tp.r.bottom}));
+    EXPECT_TRUE(has({0, tp.r.top}, {0, tp.r.bottom}));
+}
+
+TEST_F(TreeDrawTest, ScaleBarShowsAPowerOfTenBelowTheTreeHeight) {
+    struct Case {
+        float maxheight;
+        const char* label;
+        int barLength; // floor(unit / maxheight * 400)
+    };
+    const Case cases[] = {
+        {0.37f, "0.1", 108},
+        {0.037f, "0.01", 108},
+        {37.0f, "1", 10},
+        {370.0f, "10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        device.Clear();
+        auto t = Parsed("(a,b);");
+        Leaf(*t, "a")->SetEdgeLength(c.maxheight);
+        Leaf(*t, "b")->SetEdgeLength(c.maxheight / 2);
+        t->SetFlag(TF_EDGES);
+        t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
+
+        const treeplot& tp = t->GetTreePlot();
+        EXPECT_FLOAT_EQ(tp.maxheight, c.maxheight);
+        EXPECT_EQ(tp.r.bottom, 300 - kFontHeight / 2 - 2 * kFontHeight);
+        const int barY = tp.r.bottom + 2 * kFontHeight;
+        const VPortRecord* bar = nullptr;
+        for (const VPortRecord& r : Records(Kind::Line))
+            if (r.points[0].y == barY && r.points[1].y == barY) bar = &r;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->points[0].x, 0);
+        EXPECT_EQ(bar->points[1].x, c.barLength);
+
+        const VPortRecord* label = FindText(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LT(label->points[0].y, barY);
+        EXPECT_GE(label->points[0].x, 0);
+        // The leaf with the largest height is at the right edge of the area.
+        EXPECT_EQ(Leaf(*t, "a")->GetXY().x, 400);
+    }
+}
+
+TEST_F(TreeDrawTest, PhylogramOfATreeWithoutLengthsIsACladogramWithoutScaleBar) {
+    auto t = Parsed("((a,b),c);");
+    t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
+
+    const treeplot& tp = t->GetTreePlot();
+    EXPECT_EQ(tp.style & (TS_PHYLOGRAM | TS_NOEDGES), unsigned{TS_NOEDGES});
+    EXPECT_EQ(tp.r.bottom, 300 - kFontHeight / 2); // no room kept for a bar
+    // Heights Leaves - weight: leaves at 2, the cherry at 1, the root at 0.
+    EXPECT_EQ(Leaf(*t, "c")->GetXY(), (VPoint{400, tp.r.bottom}));
+    EXPECT_EQ(Leaf(*t, "a")->GetAnc()->GetXY().x, 200);
+    EXPECT_EQ(Records(Kind::Text).size(), 3u); // the three leaf labels, nothing else
+}
+
+TEST_F(TreeDrawTest, MirroredTreeHasItsRootRightAndLabelsLeft) {
+    auto t = Parsed("((a,b),c);");
+    t->Draw(VRect(200, 0, 600, 300), font, TS_RECT);
+
+    EXPECT_EQ(t->GetRoot()->GetXY().x, 600);
+    for (const char* name : {"a", "b", "c"}) {
+        SCOPED_TRACE(name);
+        const Node* leaf = Leaf(*t, name);
+        EXPECT_EQ(leaf->GetXY().x, 200);
+        const VPortRecord* text = FindText(name);
+        ASSERT_NE(text, nullptr);
+        // Right-aligned, ending half a widest character left of the leaf.
+        EXPECT_EQ(text->points[0].x + kCharWidth, 200 - kMaxCharWidth / 2);
+        EXPECT_EQ(leaf->GetLabelXY().x, 200 - kMaxCharWidth / 2 - kCharWidth - 2);
+    }
+}
+
+TEST_F(TreeDrawTest, SlantedTreeDrawsDiagonalEdgesToTheMiddleOfTheLeaves) {
+    auto t = Parsed("((a,b),c);");
+    t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_SLANT);
+    const treeplot& tp = t->GetTreePlot();
+    const Node* cherry = Leaf(*t, "a")->GetAnc();
+    EXPECT_EQ(cherry->GetXY(), (VPoint{200, tp.r.top + static_cast<int>(tp.leafgap / 2)}));
+    EXPECT_EQ(t->GetRoot()->GetXY().x, 0);
+    for (const VPortRecord& r : Records(Kind::Line))
+        EXPECT_NE(r.points[0].y, r.points[1].y); // no horizontal edges or connectors
+}
+
+TEST_F(TreeDrawTest, HitTestingFindsLeavesByLabelAndInternalNodesBySquare) {
+    auto t = Parsed("((a,b),c);");
+    t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
+    Node* a = Leaf(*t, "a");
+    Node* c = Leaf(*t, "c");
+    Node* cherry = a->GetAnc();
+    const VPoint pa = a->GetXY(), pc = cherry->GetXY();
+    const int half = kMaxCharWidth / 2;
+
+    struct Case {
+        const char* what;
+        VPoint point;
+        Node* expected;
+    };
+    const Case cases[] = {
+        {"on a's label", {pa.x + half + 4, pa.y}, a},
+        {"label's last column", {pa.x + half + kCharWidth + 1, pa.y}, a},
+        {"past a's label", {pa.x + half + kCharWidth + 2, pa.y}, nullptr},
+        {"between leaf and label", {pa.x + 2, pa.y}, nullptr},
+        {"on the cherry", pc, cherry},
+        {"beside the cherry's square", {pc.x + kFontHeight / 2, pc.y}, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(t->PtOnNode(k.point, true), k.expected);
+    }
+
+    // A leaf found in several hosts is hit on its node instead of its label.
+    c->SetFlag(NF_MULTIHOST);
+    EXPECT_EQ(t->PtOnNode(VPoint{c->GetXY().x + half + 4, c->GetXY().y}, true), nullptr);
+    EXPECT_EQ(t->PtOnNode(c->GetXY(), true), c);
+}
+
+TEST_F(TreeDrawTest, HitTestingTheMirroredTreeLooksLeftOfTheLeaves) {
+    auto t = Parsed("((a,b),c);");
+    t->Draw(VRect(200, 0, 600, 300), font, TS_RECT);
+    Node* b = Leaf(*t, "b");
+    const VPoint pb = b->GetXY();
+    EXPECT_EQ(t->PtOnNode(VPoint{pb.x - kMaxCharWidth / 2 - 3, pb.y}, false), b);
+    EXPECT_EQ(t->PtOnNode(VPoint{pb.x + kMaxCharWidth / 2 + 3, pb.y}, false), nullptr);
+}
+
+TEST_F(TreeDrawTest, InternalLabelsEdgeValuesAndName) {
+    auto t = Parsed("((a,b),c);");
+    SetAllEdges(*t, t->GetRoot()->GetChild(), 2.5f);
+    Leaf(*t, "a")->GetAnc()->SetLabel("ninety");
+    t->SetFlag(TF_EDGES);
+    t->SetName("mytree");
+    t->Draw(VRect(0, 0, 400, 300), font,
+            TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM | TS_INTERNAL_LABELS | TS_EDGE_VALUES | TS_NAME);
+
+    const treeplot& tp = t->GetTreePlot();
+    EXPECT_EQ(tp.r.top, kFontHeight / 2 + 2 * kFontHeight);
+    const VPortRecord* name = FindText("mytree");
+    ASSERT_NE(name, nullptr);
+    EXPECT_LT(name->points[0].y, tp.r.top);
+
+    EXPECT_NE(FindText("ninety"), nullptr);                  // the cherry's label
+    EXPECT_NE(FindText(std::to_string(t->GetRoot()->GetLabelNumber())), nullptr); // root's number
+    int values = 0;
+    for (const VPortRecord& r : Records(Kind::Text))
+        values += r.text == "2.5000";
+    EXPECT_EQ(values, 4); // every edge but the root's
+    EXPECT_NE(FindText("2"), nullptr); // integer part beside the internal node
+}
+
+// A node class that counts its drawing, as the reconciled and editor nodes draw themselves.
+int drawnNodes = 0;
+class CountingNode : public Node {
+public:
+    void Draw(treeplot& tp) override {
+        ++drawnNodes;
+        Node::Draw(tp);
+    }
+};
+class CountingTree : public Tree {
+protected:
+    std::unique_ptr<Node> NewNode() override { return std::make_unique<CountingNode>(); }
+};
+
+TEST_F(TreeDrawTest, DerivedNodesDrawThemselves) {
+    CountingTree t;
+    ASSERT_EQ(t.Parse("((a,b),(c,d),e);"), 0);
+    drawnNodes = 0;
+    t.Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
+    EXPECT_EQ(drawnNodes, t.GetNodes());
+}
+
+double Direction(const Node* n, const Node* from) {
+    return std::atan2(static_cast<double>(n->y - from->y), static_cast<double>(n->x - from->x));
+}
+
+TEST_F(TreeDrawTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
+    auto t = Parsed("(a,b,c,d,e,f);");
+    t->RadialDraw(VRect(0, 0, 600, 600), font, 0);
+    const Node* root = t->GetRoot();
+    const double step = 2 * 3.14159265358979323846 / 6;
+    const double first = Direction(Leaf(*t, "a"), root);
+    const double radius = std::hypot(Leaf(*t, "a")->x - root->x, Leaf(*t, "a")->y - root->y);
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(names[k]);
+        const Node* leaf = Leaf(*t, names[k]);
+        double turn = Direction(leaf, root) - first - k * step;
+        turn = std::remainder(turn, 2 * 3.14159265358979323846);
+        EXPECT_NEAR(turn, 0.0, 1e-4);
+        EXPECT_NEAR(std::hypot(leaf->x - root->x, leaf->y - root->y), radius, 1e-2);
+    }
+}
+
+TEST_F(TreeDrawTest, RadialDrawingUnrootsABinaryRoot) {
+    struct Case {
+        const char* tree;
+    };
+    const Case cases[] = {{"((a,b),(c,d));"}, {"(a,(b,(c,(d,(e,f)))));"}, {"((a,b),c);"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        auto t = Parsed(c.tree);
+        const int leaves = t->GetLeaves();
+        ASSERT_EQ(t->GetRoot()->GetDegree(), 2);
+        t->RadialDraw(VRect(0, 0, 600, 400), font, 0);
+        EXPECT_GE(t->GetRoot()->GetDegree(), 3);
+        EXPECT_EQ(t->GetLeaves(), leaves);
+        EXPECT_EQ(t->GetInternals(), leaves - 2); // an unrooted binary tree
+    }
+}
+
+TEST_F(TreeDrawTest, MergingTheRootKeepsTheLengthOfTheUnrootedEdge) {
+    auto t = Parsed("((a,b),(c,d));");
+    Node* ab = Leaf(*t, "a")->GetAnc();
+    Node* cd = Leaf(*t, "c")->GetAnc();
+    SetAllEdges(*t, t->GetRoot()->GetChild(), 1.0f);
+    ab->SetEdgeLength(0.25f);
+    cd->SetEdgeLength(0.5f);
+    t->SetFlag(TF_EDGES);
+    t->RadialDraw(VRect(0, 0, 600, 400), font, 0);
+    // (a,b) went into the root; (c,d) now carries the whole edge between the two cherries.
+    EXPECT_EQ(Leaf(*t, "a")->GetAnc(), t->GetRoot());
+    EXPECT_EQ(Leaf(*t, "c")->GetAnc()->GetAnc(), t->GetRoot());
+    EXPECT_FLOAT_EQ(Leaf(*t, "c")->GetAnc()->GetEdgeLength(), 0.75f);
+}
+
+TEST_F(TreeDrawTest, RadialDrawingFitsNodesAndLabelsIntoTheRectangle) {
+    const VRect area(50, 20, 650, 420);
+    for (unsigned style : {0u, unsigned{TS_ROTATE_LABELS}}) {
+        SCOPED_TRACE(style);
+        device.Clear();
+        auto t = Parsed("((alpha,beta),((gamma,delta),epsilon),(zeta,(eta,theta)));");
+        t->RadialDraw(area, font, style);
+        const treeplot& tp = t->GetTreePlot();
+        for (const VRect& box : {tp.treeExtent, tp.labelExtent}) {
+            EXPECT_GE(box.left, area.left);
+            EXPECT_GE(box.top, area.top);
+            EXPECT_LE(box.right, area.right);
+            EXPECT_LE(box.bottom, area.bottom);
+        }
+        // The drawing uses the room it has along one side at least.
+        const int usedX = std::max(tp.treeExtent.right, tp.labelExtent.right) -
+                          std::min(tp.treeExtent.left, tp.labelExtent.left);
+        const int usedY = std::max(tp.treeExtent.bottom, tp.labelExtent.bottom) -
+                          std::min(tp.treeExtent.top, tp.labelExtent.top);
+        EXPECT_TRUE(usedX > area.GetWidth() * 9 / 10 || usedY > area.GetHeight() * 8 / 10);
+        // Every leaf label was drawn: horizontal or rotated along its edge.
+        const std::vector<VPortRecord> texts = Records(Kind::Text);
+        EXPECT_EQ(texts.size(), 8u);
+        int turned = 0;
+        for (const VPortRecord& r : texts)
+            turned += r.angle != 0.0;
+        if (style == 0)
+            EXPECT_EQ(turned, 0);
+        else
+            EXPECT_GT(turned, 4);
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The TAXLABELS and TRANSLATE commands of a label table: reading their bodies and
+// writing them.
+
+#include "Bitset.h"
+#include "Errors.h"
+#include "Labels.h"
+#include "Scanner.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kErrLabelOverflow = 16;
+constexpr int kErrLabelExists = 17;
+constexpr int kErrTooFewLabels = 18;
+constexpr int kErrLabelUnknown = 19;
+constexpr int kErrExpectComma = 20;
+
+bool IsName(tokentypes token) {
+    return token == ttIDENTIFIER || token == ttNUMBER;
+}
+
+// The answer of AddLabel/AddTransLabel as an error code.
+int AddResultToError(int result) {
+    if (result < 0) return kErrLabelOverflow;
+    if (result > 0) return kErrLabelExists;
+    return 0;
+}
+
+// True when the Scanner reads text back as one word with exactly this text.
+bool IsPlainWord(std::string_view text) {
+    constexpr std::string_view kBreaking = "\n\r\t ()[]{}/,;:=*'\"`+-";
+    return !text.empty() && text.find_first_of(kBreaking) == std::string_view::npos;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+} // namespace
+
+int Labels::ReadLabels(Scanner& scanner, int n) {
+    for (int k = 1; k <= n; ++k) {
+        if (!IsName(scanner.GetToken())) return kErrSyntax;
+        const int error = AddResultToError(AddLabel(scanner.GetBuffer(), k));
+        if (error != 0) return error;
+    }
+    if (scanner.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
+    LabelsRead = true;
+    return 0;
+}
+
+int Labels::ReadTranslateTable(Scanner& scanner, bool createLabels) {
+    int k = 0;
+    for (;;) {
+        ++k;
+        if (!IsName(scanner.GetToken())) return kErrSyntax;
+        int error = AddResultToError(AddTransLabel(scanner.GetBuffer(), k));
+        if (error != 0) return error;
+
+        if (!IsName(scanner.GetToken())) return kErrSyntax;
+        if (!createLabels || LabelsRead) {
+            if (Encode(scanner.GetBuffer(), k) < 0) return kErrLabelUnknown;
+        } else {
+            error = AddResultToError(AddLabel(scanner.GetBuffer(), k));
+            if (error != 0) return error;
+            Translation[k - 1] = k - 1;
+        }
+
+        const tokentypes separator = scanner.GetToken();
+        if (createLabels) {
+            if (separator == ttSEMICOLON) break;
+            if (separator != ttCOMMA) return kErrSyntax;
+        } else {
+            if (separator == ttSEMICOLON) {
+                if (k != Stored) return kErrTooFewLabels;
+                break;
+            }
+            if (separator != ttCOMMA) return k < Stored ? kErrExpectComma : kErrExpectSemicolon;
+            if (k == Stored) return kErrExpectSemicolon;
+        }
+    }
+    Translate = true;
+    if (createLabels) LabelsRead = true;
+    return 0;
+}
+
+std::string Labels::TokenFilestring(const std::string& token) {
+    return IsPlainWord(token) ? token : Quoted(token);
+}
+
+bool Labels::WriteLabels(std::ostream& os) const {
+    os << "\tTAXLABELS\n";
+    for (int n = 1; n <= Stored && os; ++n)
+        os << "\t\t" << Filestring(n) << '\n';
+    if (os) os << "\t\t;\n";
+    return static_cast<bool>(os);
+}
+
+bool Labels::WriteTranslateTable(std::ostream& os) const {
+    os << "\tTRANSLATE\n";
+    for (int i = 0; i < Stored && os; ++i) {
+        os << "\t\t";
+        if (TransLabels[i])
+            os << TokenFilestring(*TransLabels[i]);
+        else
+            os << i + 1;
+        os << '\t' << Filestring(i + 1) << (i + 1 < Stored ? "," : "") << '\n';
+    }
+    if (os) os << "\t\t;\n";
+    return static_cast<bool>(os);
+}
+
+bool Labels::WriteTranslateTableSubset(std::ostream& os, const Bitset& set) const {
+    std::vector<int> members;
+    for (int m = 1; m < Bitset::kCapacity; ++m) {
+        if (set.IsElement(m)) members.push_back(m);
+    }
+    const int count = static_cast<int>(members.size());
+    os << "\tTRANSLATE\n";
+    for (int k = 1; k <= count && os; ++k) {
+        os << "\t\t" << k << '\t' << Filestring(members[k - 1]) << (k < count ? "," : "") << '\n';
+    }
+    if (os) os << "\t\t;\n";
+    return static_cast<bool>(os);
+}
+
+bool Labels::WriteLabelsSubset(std::ostream& os, const Bitset& set) const {
+    os << "\tTAXLABELS\n";
+    for (int n = 1; n <= Stored && os; ++n) {
+        if (set.IsElement(n)) os << "\t\t" << Filestring(n) << '\n';
+    }
+    if (os) os << "\t\t;\n";
+    return static_cast<bool>(os);
+}

@@ -1,0 +1,13 @@
+#include "Labels.h"
+#include "VPort.h"
+
+#include <algorithm>
+
+int Labels::GetPortLabelLength() const {
+    const VPort& port = GetVPort();
+    int widest = 0;
+    for (int n = 1; n <= kMaxLabels; ++n) {
+        if (const char* text = GetLabel(n, true)) widest = std::max(widest, port.TextWidth(text));
+    }
+    return widest;
+}

@@ -1,0 +1,115 @@
+#ifndef QNL_TREE_SCANNER_H
+#define QNL_TREE_SCANNER_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+/// Token types of the NEXUS language as the Scanner returns them.
+enum tokentypes {
+    ttNULL = 0,        // end of input
+    ttIDENTIFIER = 1,  // a word, a quoted string, or a digit-led word that is not a number
+    ttHASH = 2,        // never produced by the Scanner
+    ttNUMBER = 3,      // a word that reads completely as a decimal floating-point number
+    ttSEMICOLON = 4,   // ;
+    ttOPENPAR = 5,     // (
+    ttCLOSEPAR = 6,    // )
+    ttEQUALS = 7,      // =
+    ttSPACE = 8,       // a blank, only when blanks are asked for
+    ttCOMMA = 9,       // ,
+    ttASTERIX = 10,    // *
+    ttCOLON = 11,      // :
+    ttOTHER = 12,      // ] { } / ` +
+    ttBAD = 13,        // an unterminated quoted string, or a number cut off by the end of input
+    ttMINUS = 14,      // -
+    ttDOUBLEQUOTE = 15 // "
+};
+
+/// Text format bits recorded from [\b], [\i], [\u] and reset by [\p] comments.
+enum TextFormatBits { kFormatBold = 1, kFormatItalic = 2, kFormatUnderline = 4 };
+
+/// Splits a character stream into NEXUS tokens, skipping [...] comments.
+///
+/// - Reads any std::istream (file, std::istringstream, ...), which it observes but does
+///   not own; the stream must outlive the Scanner or be replaced with SetStream.
+/// - Keeps a running character position (GetPosition) used to point the editor at an
+///   error: a newline counts 2, a carriage return 0, a quoted string only its opening
+///   quote, the two characters after "[\" of a format command nothing.
+/// - Every token returned is saved with SaveToken so that error messages can quote it.
+/// - Printable comments [!...] are appended to the log sink (one line each) and kept
+///   until taken with GetComments.
+/// - Words, numbers and quoted strings longer than kMaxTokenLength are cut there; the
+///   rest starts the next token.
+///
+/// Readers derive from it or hold one; the fields are protected for them.
+class Scanner {
+public:
+    static constexpr int kBufferSize = 2048;
+    static constexpr int kMaxTokenLength = kBufferSize - 1;
+    static constexpr int kFormatPositions = 100;
+    /// Longest printable comment kept (newlines stored as "\r\n" count two).
+    static constexpr int kMaxCommentLength = 2046;
+
+    Scanner();
+    explicit Scanner(std::istream* stream);
+    virtual ~Scanner();
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    virtual void SetStream(std::istream* stream);
+
+    /// Reads the next token and returns its type; its text is in GetBuffer(). For
+    /// punctuation, ttNULL and ttBAD the text is the last character read. With
+    /// returnSpace a blank gives ttSPACE; otherwise all whitespace is skipped.
+    virtual tokentypes GetToken(bool returnSpace = false);
+
+    virtual tokentypes GetCurrentToken() const { return token; }
+    virtual const char* GetBuffer() const { return buf; }
+    /// 0, or 10 when the last BufferToNumber did not read the whole token text.
+    virtual int GetError() const { return Error; }
+    virtual std::istream* GetStream() const { return s; }
+    virtual long GetPosition() const { return pos; }
+    virtual void IncrementPos(long n) { pos += n; }
+    /// Format bits in force at character i (0-based) of the last word; 0 beyond the
+    /// first kFormatPositions characters.
+    virtual int GetCharacterTextFormat(int i) const;
+
+    /// Hands over the last printable comment (newlines stored as "\r\n") and forgets it:
+    /// a second call returns std::nullopt until another printable comment is read.
+    virtual std::optional<std::string> GetComments();
+
+    /// The token text as a decimal floating-point number. Sets the error to 0 when the
+    /// whole text was read, else to 10 (the value is then that of the leading part).
+    virtual double BufferToNumber();
+
+    /// Drops a pending comment, clears the error, rewinds the stream and sets the
+    /// position to 0.
+    virtual void Reset();
+
+protected:
+    char buf[kBufferSize] = {};
+    int bufpos = 0;
+    char ch = '\0';
+    int Error = 0;
+    std::istream* s = nullptr;
+    tokentypes token = ttNULL;
+    std::optional<std::string> comment;
+    long pos = 0;
+    std::uint16_t format[kFormatPositions] = {};
+    int curFormat = 0;
+
+    static bool IsWhitespace(int c);
+    static bool IsPunctuation(int c);
+
+private:
+    void StoreChar(char c);
+    void ReadWord();
+    tokentypes ReadNumber();
+    bool ReadQuotedString();
+    void ReadComment();
+    void ReadFormatCommand();
+    void ReadPrintableComment();
+};
+
+#endif

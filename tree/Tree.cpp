@@ -1,0 +1,452 @@
+#include "Tree.h"
+
+#include "Errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <new>
+
+namespace {
+
+void clearIndexTraverse(Node* n) {
+    for (; n; n = n->GetSibling()) {
+        if (!n->IsLeaf()) n->SetIndex(0);
+        clearIndexTraverse(n->GetChild());
+    }
+}
+
+void clearFlagsTraverse(Node* n, std::int32_t mask) {
+    for (; n; n = n->GetSibling()) {
+        n->ClearFlag(mask);
+        clearFlagsTraverse(n->GetChild(), mask);
+    }
+}
+
+float maxHeightTraverse(const Node* n) {
+    float best = n->GetHeight();
+    for (const Node* c = n->GetChild(); c; c = c->GetSibling())
+        best = std::max(best, maxHeightTraverse(c));
+    return best;
+}
+
+bool leavesNearHeight(const Node* n, double height, double tolerance) {
+    if (n->IsLeaf() && std::fabs(height - n->GetHeight()) > tolerance) return false;
+    for (const Node* c = n->GetChild(); c; c = c->GetSibling())
+        if (!leavesNearHeight(c, height, tolerance)) return false;
+    return true;
+}
+
+void dumpTraverse(const Node* n, int depth) {
+    for (; n; n = n->GetSibling()) {
+        std::cout << std::string(2 * depth, ' ');
+        if (n->IsLeaf())
+            std::cout << "leaf " << n->GetLeafNumber() << " (label " << n->GetLabelNumber() << ")";
+        else
+            std::cout << "node " << n->GetLabelNumber();
+        if (n->HasLabel()) std::cout << " \"" << n->GetLabel() << '"';
+        std::cout << " weight=" << n->GetWeight() << " degree=" << n->GetDegree()
+                  << " edge=" << n->GetEdgeLength() << " flag=0x" << std::hex << n->flag << std::dec
+                  << " cluster=" << n->Cluster() << '\n';
+        dumpTraverse(n->GetChild(), depth + 1);
+    }
+}
+
+} // namespace
+
+Tree::Tree() {
+    flag = TF_ROOTED;
+}
+
+Tree::Tree(Tree& t) : Leaves(t.Leaves), Internals(t.Internals), Name(t.Name) {
+    flag = t.flag & TF_ROOTED;
+    if (t.Root) Root = copyTraverse(t, t.Root);
+}
+
+Tree::~Tree() {
+    Tree::DeleteTree();
+}
+
+// ------------------------------------------------------------------ node pool
+
+std::unique_ptr<Node> Tree::NewNode() {
+    return std::unique_ptr<Node>(new (std::nothrow) Node);
+}
+
+Node* Tree::CreateNode() {
+    return AdoptNode(NewNode());
+}
+
+Node* Tree::AdoptNode(std::unique_ptr<Node> node) {
+    if (!node) return nullptr;
+    Node* raw = node.get();
+    try {
+        pool_.push_back(std::move(node));
+    } catch (const std::bad_alloc&) {
+        return nullptr; // a failed push_back leaves node owning it, so it is freed here
+    }
+    raw->poolSlot = static_cast<int>(pool_.size()) - 1;
+    return raw;
+}
+
+void Tree::DeleteNode(Node* node) {
+    if (!node) return;
+    const int slot = node->poolSlot;
+    if (slot < 0 || slot >= static_cast<int>(pool_.size()) || pool_[slot].get() != node)
+        return; // not a node of this tree
+    // Drop the references this tree itself holds, so that none of them dangles.
+    if (Root == node) Root = nullptr;
+    if (CurNode == node) CurNode = nullptr;
+    if (AddThere == node) AddThere = nullptr;
+    for (int k : {node->LeafNumber - 1, node->LabelNumber - 1})
+        if (k >= 0 && k < kMaxNodes && Nodes[k] == node) Nodes[k] = nullptr;
+    // Swap-remove keeps deletion constant-time.
+    if (slot != static_cast<int>(pool_.size()) - 1) {
+        std::swap(pool_[slot], pool_.back());
+        pool_[slot]->poolSlot = slot;
+    }
+    pool_.pop_back();
+}
+
+void Tree::freeAll() {
+    pool_.clear();
+    Root = nullptr;
+    CurNode = nullptr;
+    AddThere = nullptr;
+    std::fill(std::begin(Nodes), std::end(Nodes), nullptr);
+    StackClear();
+}
+
+void Tree::DeleteTree() {
+    freeAll();
+    Name.clear();
+    Leaves = 0;
+    Internals = 0;
+    Invalidate();
+}
+
+void Tree::CleanUp() {
+    // Every node a failed build made is in the pool, attached or not, so freeing the pool
+    // discards all of it; the error code stays for the caller to report.
+    freeAll();
+    Leaves = 0;
+    Internals = 0;
+    Invalidate();
+}
+
+void Tree::ClearFlags(std::int32_t mask) {
+    clearFlagsTraverse(Root, mask);
+}
+
+void Tree::Dump() {
+    std::cout << "Tree";
+    if (!Name.empty()) std::cout << " \"" << Name << '"';
+    std::cout << ": " << Leaves << " leaves, " << Internals << " internal nodes, flag=0x"
+              << std::hex << flag << std::dec << '\n';
+    dumpTraverse(Root, 1);
+}
+
+// ------------------------------------------------------------------ building node by node
+
+void Tree::StackPush(Node* n) {
+    if (St.stkptr < NodeStack::kSize - 1) St.stack[++St.stkptr] = n;
+}
+
+Node* Tree::StackPop() {
+    return St.stkptr >= 0 ? St.stack[St.stkptr--] : nullptr;
+}
+
+int Tree::MakeRoot() {
+    StackClear();
+    Node* q = CreateNode();
+    if (!q) return Error = kErrNoMemory;
+    Root = CurNode = q;
+    return 0;
+}
+
+int Tree::MakeChild() {
+    if (St.stkptr >= NodeStack::kSize - 1) return Error = kErrStackOverflow;
+    if (!CurNode) return Error = kErrUnbalanced;
+    StackPush(CurNode);
+    Node* q = CreateNode();
+    if (!q) return Error = kErrNoMemory;
+    CurNode->SetChildSibling(q);
+    CurNode->IncrementDegree();
+    CurNode = q;
+    Internals++;
+    return 0;
+}
+
+int Tree::MakeSibling() {
+    Node* ancestor = StackTop();
+    if (!ancestor) return Error = kErrMissingLeftPar;
+    if (!CurNode) return Error = kErrUnbalanced;
+    Node* q = CreateNode();
+    if (!q) return Error = kErrNoMemory;
+    CurNode->SetSibling(q);
+    q->SetAnc(ancestor);
+    ancestor->AddWeight(CurNode->GetWeight());
+    ancestor->IncrementDegree();
+    CurNode = q;
+    return 0;
+}
+
+int Tree::MakeCurNodeALeaf(int n) {
+    if (n < 1 || n > kMaxLeaves || Leaves >= kMaxLeaves) return Error = kErrStackOverflow;
+    if (!CurNode) return Error = kErrUnbalanced;
+    Leaves++;
+    CurNode->SetLeaf(true);
+    CurNode->SetWeight(1);
+    CurNode->SetLabelNumber(n);
+    CurNode->SetLeafNumber(n);
+    Nodes[n - 1] = CurNode;
+    return 0;
+}
+
+int Tree::PopNode() {
+    Node* top = StackPop();
+    if (!top) return Error = kErrUnbalanced;
+    if (CurNode) top->AddWeight(CurNode->GetWeight());
+    CurNode = top;
+    return 0;
+}
+
+int Tree::IsFinished() const {
+    return StackEmpty() ? 0 : kErrStackNotEmpty;
+}
+
+// ------------------------------------------------------------------ bookkeeping
+
+void Tree::Update() {
+    if (IsFlag(TF_UPTODATE)) return;
+    // Entries of nodes that left the tree must not survive the rebuild.
+    std::fill(std::begin(Nodes), std::end(Nodes), nullptr);
+    count = Leaves;
+    if (Root) buildtraverse(Root);
+    SetFlag(TF_UPTODATE);
+}
+
+void Tree::buildtraverse(Node* n) {
+    n->ClearCluster();
+    n->SetWeight(0);
+    n->SetDegree(0);
+    if (n->GetChild()) buildtraverse(n->GetChild());
+    if (n->GetSibling()) buildtraverse(n->GetSibling());
+    if (n->IsLeaf()) {
+        const int leaf = n->GetLeafNumber();
+        if (leaf >= 1 && leaf <= kMaxLeaves) {
+            n->AddToCluster(leaf);
+            Nodes[leaf - 1] = n;
+        } else {
+            Error = kErrStackOverflow;
+        }
+        n->SetWeight(1);
+    } else {
+        n->SetLabelNumber(count + 1);
+        if (count >= 0 && count < kMaxNodes)
+            Nodes[count] = n;
+        else
+            Error = kErrStackOverflow;
+        count++;
+    }
+    if (n != Root && n->GetAnc()) {
+        Node* a = n->GetAnc();
+        a->AddClusterToCluster(n);
+        a->AddWeight(n->GetWeight());
+        a->IncrementDegree();
+    }
+}
+
+void Tree::TreeToRecord(TreeRecord& record) {
+    const int leaves = std::clamp(Leaves, 0, kMaxLeaves);
+    const int total = std::clamp(Leaves + Internals, leaves, kMaxNodes);
+    record.leaves = Leaves;
+    record.internals = Internals;
+    record.ancfunc.assign(total, -1);
+    const bool withEdges = IsFlag(TF_EDGES);
+    const bool withLabels = IsFlag(TF_NODELABELS);
+    if (withEdges)
+        record.edges.assign(total, 0.0f);
+    else
+        record.edges.clear();
+    if (withLabels)
+        record.nodeLabels.assign(total, std::string());
+    else
+        record.nodeLabels.clear();
+
+    // Internal numbers are handed out to nodes whose index is still 0; numbers left over
+    // from an earlier conversion would otherwise be taken for valid ones.
+    clearIndexTraverse(Root);
+
+    int next = leaves;
+    for (int i = 0; i < leaves; i++) {
+        Node* below = Nodes[i];
+        if (!below) continue;
+        below->SetIndex(i);
+        if (withEdges) record.edges[i] = below->GetEdgeLength();
+        for (Node* a = below->GetAnc(); a; a = a->GetAnc()) {
+            const bool numbered = a->GetIndex() != 0;
+            if (!numbered) {
+                if (next >= total) break; // more internal nodes than the tree counts
+                a->SetIndex(next++);
+                if (withEdges) record.edges[a->GetIndex()] = a->GetEdgeLength();
+                if (withLabels && a->HasLabel()) record.nodeLabels[a->GetIndex()] = a->label;
+            }
+            if (a->GetIndex() < total) record.ancfunc[below->GetIndex()] = a->GetIndex();
+            if (numbered) break;
+            below = a;
+        }
+    }
+    if (Root && Root->GetIndex() >= 0 && Root->GetIndex() < total)
+        record.ancfunc[Root->GetIndex()] = -1;
+}
+
+namespace {
+
+/// Checks that a record describes one rooted tree within the capacities: sizes, ancestor
+/// numbers in range and naming internal nodes only, one root, no cycles and no internal
+/// node without children. Returns 0 or an error code.
+int validateRecord(const TreeRecord& r) {
+    const int n = r.leaves + r.internals;
+    if (r.leaves < 0 || r.internals < 0 || r.leaves > Tree::kMaxLeaves || n > Tree::kMaxNodes)
+        return kErrStackOverflow;
+    if (static_cast<int>(r.ancfunc.size()) < n) return kErrUnbalanced;
+    if (r.HasEdges() && static_cast<int>(r.edges.size()) < n) return kErrUnbalanced;
+    if (r.HasNodeLabels() && static_cast<int>(r.nodeLabels.size()) < n) return kErrUnbalanced;
+
+    int roots = 0;
+    int children[Tree::kMaxNodes] = {};
+    for (int k = 0; k < n; k++) {
+        const int a = r.ancfunc[k];
+        if (a < 0) {
+            roots++;
+        } else {
+            if (a < r.leaves || a >= n || a == k) return kErrUnbalanced;
+            children[a]++;
+        }
+    }
+    if (roots != 1) return kErrUnbalanced;
+    for (int k = r.leaves; k < n; k++)
+        if (children[k] == 0) return kErrUnbalanced;
+
+    // Every node must reach the root: 0 unseen, 1 on the current walk, 2 reaches the root.
+    char state[Tree::kMaxNodes] = {};
+    for (int k = 0; k < n; k++) {
+        int p = k;
+        while (p >= 0 && state[p] == 0) {
+            state[p] = 1;
+            p = r.ancfunc[p];
+        }
+        if (p >= 0 && state[p] == 1) return kErrUnbalanced; // a cycle
+        for (p = k; p >= 0 && state[p] == 1; p = r.ancfunc[p])
+            state[p] = 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int Tree::TreeFromRecord(const TreeRecord& record) {
+    DeleteTree();
+    Error = 0;
+    if (record.leaves == 0 && record.internals == 0) return 0; // the empty tree
+    Error = validateRecord(record);
+    if (Error) return Error;
+
+    Leaves = record.leaves;
+    Internals = record.internals;
+    const int total = Leaves + Internals;
+    if (record.HasEdges()) SetFlag(TF_EDGES);
+    if (record.HasNodeLabels()) SetFlag(TF_NODELABELS);
+
+    for (int i = 0; i < total; i++) {
+        Nodes[i] = CreateNode();
+        if (!Nodes[i]) return Error = kErrNoMemory;
+    }
+
+    // Appending as last child in numbering order gives leaf children first, by leaf
+    // number, then internal children by record number.
+    Node* lastChild[kMaxNodes] = {};
+    auto append = [&](int k) {
+        Node* node = Nodes[k];
+        const int a = record.ancfunc[k];
+        if (a < 0) {
+            Root = node;
+            return;
+        }
+        node->SetAnc(Nodes[a]);
+        if (lastChild[a])
+            lastChild[a]->SetSibling(node);
+        else
+            Nodes[a]->SetChild(node);
+        lastChild[a] = node;
+    };
+    for (int i = 0; i < Leaves; i++) {
+        Node* leaf = Nodes[i];
+        leaf->SetLeaf(true);
+        leaf->SetLabelNumber(i + 1);
+        leaf->SetLeafNumber(i + 1);
+        if (record.HasEdges()) leaf->SetEdgeLength(record.edges[i]);
+        append(i);
+    }
+    for (int i = Leaves; i < total; i++) {
+        Node* node = Nodes[i];
+        if (record.HasEdges()) node->SetEdgeLength(record.edges[i]);
+        if (record.HasNodeLabels()) node->SetLabel(record.nodeLabels[i].c_str());
+        append(i);
+    }
+
+    Invalidate();
+    Update();
+    return 0;
+}
+
+// ------------------------------------------------------------------ copies
+
+Node* Tree::CopyOfSubtree(Node* p) {
+    return p ? copyTraverse(*this, p) : nullptr;
+}
+
+Node* Tree::copyTraverse(Tree& factory, Node* p) {
+    Node* q = AdoptNode(factory.NewNode());
+    if (!q) {
+        Error = kErrNoMemory;
+        return nullptr;
+    }
+    p->Copy(q);
+    Node* last = nullptr;
+    for (Node* c = p->GetChild(); c; c = c->GetSibling()) {
+        Node* copy = copyTraverse(factory, c);
+        if (!copy) return nullptr; // the partial copy stays owned by this tree
+        copy->SetAnc(q);
+        if (last)
+            last->SetSibling(copy);
+        else
+            q->SetChild(copy);
+        last = copy;
+    }
+    return q;
+}
+
+// ------------------------------------------------------------------ heights
+
+float Tree::GetMaxHeight() {
+    if (!Root) return 0.0f;
+    Root->SetHeight(0.0f);
+    if (Root->GetChild()) ultratrav(Root->GetChild());
+    return maxHeightTraverse(Root);
+}
+
+void Tree::ultratrav(Node* n) {
+    for (; n; n = n->GetSibling()) {
+        const float above = n->GetAnc() ? n->GetAnc()->GetHeight() : 0.0f;
+        n->SetHeight(above + n->GetEdgeLength());
+        if (n->GetChild()) ultratrav(n->GetChild());
+    }
+}
+
+bool Tree::IsUltrametric() {
+    if (!Root) return true;
+    const float highest = GetMaxHeight();
+    return leavesNearHeight(Root, highest, 0.001);
+}

@@ -1,0 +1,71 @@
+// Tree operations that randomise an existing tree: leaf labels and edge lengths.
+#include "Permutation.h"
+#include "Tree.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Files every leaf below p under its leaf number; false when a number is out of range or
+// taken twice.
+bool collectLeaves(Node* p, Node** byNumber, int leaves) {
+    for (; p; p = p->GetSibling()) {
+        if (p->IsLeaf()) {
+            const int k = p->GetLeafNumber();
+            if (k < 1 || k > leaves || byNumber[k - 1]) return false;
+            byNumber[k - 1] = p;
+        }
+        if (!collectLeaves(p->GetChild(), byNumber, leaves)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Tree::PermuteLabels(const Permutation& permutation) {
+    if (!Root || Leaves <= 0 || Leaves > kMaxLeaves) return;
+    const std::vector<int>& P = permutation.P;
+    if (static_cast<int>(P.size()) < Leaves) return;
+    // Only a true permutation of the leaf positions keeps every leaf number unique.
+    std::vector<bool> seen(Leaves, false);
+    for (int i = 0; i < Leaves; i++) {
+        if (P[i] < 0 || P[i] >= Leaves || seen[P[i]]) return;
+        seen[P[i]] = true;
+    }
+    // The leaves are found by walking the tree, as the node array may be stale (a freshly
+    // grown tree); the leaf at position i is the one with leaf number i + 1.
+    Node* byNumber[kMaxLeaves] = {};
+    if (!collectLeaves(Root, byNumber, Leaves)) return;
+    for (int i = 0; i < Leaves; i++) {
+        if (!byNumber[i]) return;
+    }
+    for (int i = 0; i < Leaves; i++) {
+        byNumber[i]->SetLabelNumber(P[i] + 1);
+        byNumber[i]->SetLeafNumber(P[i] + 1);
+    }
+    Invalidate();
+    Update();
+}
+
+void Tree::RandomiseBranchLengths() {
+    Update(); // lengths are gathered by array position
+    const int n = std::clamp(GetNodes(), 0, kMaxNodes);
+    if (!Root || n == 0) return;
+    std::vector<float> saved(n, 0.0f);
+    for (int i = 0; i < n; i++)
+        if (Nodes[i]) saved[i] = Nodes[i]->GetEdgeLength();
+
+    Permutation shuffle(n, 0);
+    shuffle.Permute();
+    std::vector<int>& P = shuffle.P;
+    // The root keeps its own length: its position is made a fixed point of the shuffle.
+    const int r = static_cast<int>(std::find(Nodes, Nodes + n, Root) - Nodes);
+    if (r < n) {
+        const auto holder = std::find(P.begin(), P.end(), r);
+        *holder = P[r];
+        P[r] = r;
+    }
+    for (int i = 0; i < n; i++)
+        if (Nodes[i]) Nodes[i]->SetEdgeLength(saved[P[i]]);
+}
