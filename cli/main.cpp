@@ -1,5 +1,6 @@
 // qnl: the analyses of Quenlith without windows, for scripts and large batches.
 #include "Commands.h"
+#include "Pictures.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
         int rc = app.exit(e);
         return rc == 0 ? 0 : 2;
     }
+    ShutdownPictures();
     return LastCommandStatus();
 }

@@ -1,6 +1,7 @@
 #ifndef QNL_PROFILE_VARRAY_H
 #define QNL_PROFILE_VARRAY_H
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <stdexcept>

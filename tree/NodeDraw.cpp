@@ -129,7 +129,17 @@ void Node::Draw(treeplot& tp) {
         const std::string text = (style & TS_LABELS_ONLY) ? label : LabelOrNumber();
         const int w = port.TextWidth(text) + 2;
         const int half = port.MaxCharWidth() / 2;
-        if (leftRoot) {
+        if (!IsLeaf() && (style & TS_SLANT) && anc) {
+            // Diagonal edges leave no room beside an internal node: its label goes next to
+            // it on the outer side of its own edge, the edge the label belongs to.
+            const bool above = y <= anc->xy.y;
+            VRect box = leftRoot ? VRect(x - w, 0, x, 0) : VRect(x, 0, x + w, 0);
+            box.top = above ? y - 2 * h : y;
+            box.bottom = box.top + 2 * h;
+            box.Offset(leftRoot ? -2 : 2, 0);
+            DrawLabelText(port, box, text, leftRoot ? 'r' : 'l');
+            labelxy = VPoint{leftRoot ? box.left : box.right, y};
+        } else if (leftRoot) {
             VRect box(x, y - h, x + w, y + h);
             box.Offset(half, 0);
             DrawLabelText(port, box, text, 'l');

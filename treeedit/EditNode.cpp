@@ -3,6 +3,7 @@
 #include "TreePlot.h"
 #include "VPort.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 

@@ -16,7 +16,7 @@ using Kind = VPortRecord::Kind;
 
 // Every test draws through the application's port into a recording device of fixed
 // metrics: "Arial,10" at 96 dpi is 13 pixels high, a character 8 wide, the widest 13.
-class TreeDrawTest : public ::testing::Test {
+class TreeLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GetVPort().SetPort(&device, vDISPLAY);
@@ -66,7 +66,7 @@ std::unique_ptr<Tree> Parsed(const char* text) {
     return t;
 }
 
-TEST_F(TreeDrawTest, TwoLeavesStandAtTheTopAndBottomOfTheArea) {
+TEST_F(TreeLayoutTest, TwoLeavesStandAtTheTopAndBottomOfTheArea) {
     auto t = Parsed("(a,b);");
     t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
 
@@ -97,7 +97,7 @@ TEST_F(TreeDrawTest, TwoLeavesStandAtTheTopAndBottomOfTheArea) {
     EXPECT_TRUE(has({0, tp.r.top}, {0, tp.r.bottom}));
 }
 
-TEST_F(TreeDrawTest, ScaleBarShowsAPowerOfTenBelowTheTreeHeight) {
+TEST_F(TreeLayoutTest, ScaleBarShowsAPowerOfTenBelowTheTreeHeight) {
     struct Case {
         float maxheight;
         const char* label;
@@ -122,8 +122,9 @@ TEST_F(TreeDrawTest, ScaleBarShowsAPowerOfTenBelowTheTreeHeight) {
         EXPECT_FLOAT_EQ(tp.maxheight, c.maxheight);
         EXPECT_EQ(tp.r.bottom, 300 - kFontHeight / 2 - 2 * kFontHeight);
         const int barY = tp.r.bottom + 2 * kFontHeight;
+        const std::vector<VPortRecord> lines = Records(Kind::Line);
         const VPortRecord* bar = nullptr;
-        for (const VPortRecord& r : Records(Kind::Line))
+        for (const VPortRecord& r : lines)
             if (r.points[0].y == barY && r.points[1].y == barY) bar = &r;
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->points[0].x, 0);
@@ -138,7 +139,7 @@ TEST_F(TreeDrawTest, ScaleBarShowsAPowerOfTenBelowTheTreeHeight) {
     }
 }
 
-TEST_F(TreeDrawTest, PhylogramOfATreeWithoutLengthsIsACladogramWithoutScaleBar) {
+TEST_F(TreeLayoutTest, PhylogramOfATreeWithoutLengthsIsACladogramWithoutScaleBar) {
     auto t = Parsed("((a,b),c);");
     t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
 
@@ -151,7 +152,7 @@ TEST_F(TreeDrawTest, PhylogramOfATreeWithoutLengthsIsACladogramWithoutScaleBar) 
     EXPECT_EQ(Records(Kind::Text).size(), 3u); // the three leaf labels, nothing else
 }
 
-TEST_F(TreeDrawTest, MirroredTreeHasItsRootRightAndLabelsLeft) {
+TEST_F(TreeLayoutTest, MirroredTreeHasItsRootRightAndLabelsLeft) {
     auto t = Parsed("((a,b),c);");
     t->Draw(VRect(200, 0, 600, 300), font, TS_RECT);
 
@@ -168,7 +169,7 @@ TEST_F(TreeDrawTest, MirroredTreeHasItsRootRightAndLabelsLeft) {
     }
 }
 
-TEST_F(TreeDrawTest, SlantedTreeDrawsDiagonalEdgesToTheMiddleOfTheLeaves) {
+TEST_F(TreeLayoutTest, SlantedTreeDrawsDiagonalEdgesToTheMiddleOfTheLeaves) {
     auto t = Parsed("((a,b),c);");
     t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_SLANT);
     const treeplot& tp = t->GetTreePlot();
@@ -179,7 +180,7 @@ TEST_F(TreeDrawTest, SlantedTreeDrawsDiagonalEdgesToTheMiddleOfTheLeaves) {
         EXPECT_NE(r.points[0].y, r.points[1].y); // no horizontal edges or connectors
 }
 
-TEST_F(TreeDrawTest, HitTestingFindsLeavesByLabelAndInternalNodesBySquare) {
+TEST_F(TreeLayoutTest, HitTestingFindsLeavesByLabelAndInternalNodesBySquare) {
     auto t = Parsed("((a,b),c);");
     t->Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
     Node* a = Leaf(*t, "a");
@@ -212,7 +213,7 @@ TEST_F(TreeDrawTest, HitTestingFindsLeavesByLabelAndInternalNodesBySquare) {
     EXPECT_EQ(t->PtOnNode(c->GetXY(), true), c);
 }
 
-TEST_F(TreeDrawTest, HitTestingTheMirroredTreeLooksLeftOfTheLeaves) {
+TEST_F(TreeLayoutTest, HitTestingTheMirroredTreeLooksLeftOfTheLeaves) {
     auto t = Parsed("((a,b),c);");
     t->Draw(VRect(200, 0, 600, 300), font, TS_RECT);
     Node* b = Leaf(*t, "b");
@@ -221,7 +222,7 @@ TEST_F(TreeDrawTest, HitTestingTheMirroredTreeLooksLeftOfTheLeaves) {
     EXPECT_EQ(t->PtOnNode(VPoint{pb.x + kMaxCharWidth / 2 + 3, pb.y}, false), nullptr);
 }
 
-TEST_F(TreeDrawTest, InternalLabelsEdgeValuesAndName) {
+TEST_F(TreeLayoutTest, InternalLabelsEdgeValuesAndName) {
     auto t = Parsed("((a,b),c);");
     SetAllEdges(*t, t->GetRoot()->GetChild(), 2.5f);
     Leaf(*t, "a")->GetAnc()->SetLabel("ninety");
@@ -259,7 +260,7 @@ protected:
     std::unique_ptr<Node> NewNode() override { return std::make_unique<CountingNode>(); }
 };
 
-TEST_F(TreeDrawTest, DerivedNodesDrawThemselves) {
+TEST_F(TreeLayoutTest, DerivedNodesDrawThemselves) {
     CountingTree t;
     ASSERT_EQ(t.Parse("((a,b),(c,d),e);"), 0);
     drawnNodes = 0;
@@ -271,7 +272,7 @@ double Direction(const Node* n, const Node* from) {
     return std::atan2(static_cast<double>(n->y - from->y), static_cast<double>(n->x - from->x));
 }
 
-TEST_F(TreeDrawTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
+TEST_F(TreeLayoutTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
     auto t = Parsed("(a,b,c,d,e,f);");
     t->RadialDraw(VRect(0, 0, 600, 600), font, 0);
     const Node* root = t->GetRoot();
@@ -289,7 +290,7 @@ TEST_F(TreeDrawTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
     }
 }
 
-TEST_F(TreeDrawTest, RadialDrawingUnrootsABinaryRoot) {
+TEST_F(TreeLayoutTest, RadialDrawingUnrootsABinaryRoot) {
     struct Case {
         const char* tree;
     };
@@ -306,7 +307,7 @@ TEST_F(TreeDrawTest, RadialDrawingUnrootsABinaryRoot) {
     }
 }
 
-TEST_F(TreeDrawTest, MergingTheRootKeepsTheLengthOfTheUnrootedEdge) {
+TEST_F(TreeLayoutTest, MergingTheRootKeepsTheLengthOfTheUnrootedEdge) {
     auto t = Parsed("((a,b),(c,d));");
     Node* ab = Leaf(*t, "a")->GetAnc();
     Node* cd = Leaf(*t, "c")->GetAnc();
@@ -321,7 +322,7 @@ TEST_F(TreeDrawTest, MergingTheRootKeepsTheLengthOfTheUnrootedEdge) {
     EXPECT_FLOAT_EQ(Leaf(*t, "c")->GetAnc()->GetEdgeLength(), 0.75f);
 }
 
-TEST_F(TreeDrawTest, RadialDrawingFitsNodesAndLabelsIntoTheRectangle) {
+TEST_F(TreeLayoutTest, RadialDrawingFitsNodesAndLabelsIntoTheRectangle) {
     const VRect area(50, 20, 650, 420);
     for (unsigned style : {0u, unsigned{TS_ROTATE_LABELS}}) {
         SCOPED_TRACE(style);

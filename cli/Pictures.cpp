@@ -1,0 +1,77 @@
+#include "Pictures.h"
+
+#ifdef QNL_HAVE_PICTURES
+#include "PictureTarget.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int argc = 1;
+char name[] = "qnl";
+char* argv[] = {name, nullptr};
+std::unique_ptr<QGuiApplication> app;
+
+// Text measurement needs a QGuiApplication even in a tool without windows; qnl never
+// shows one, so it runs on the offscreen platform unless told otherwise.
+// Qt's own chatter (such as a missing runtime folder) is no concern of qnl's users.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        fprintf(stderr, "qnl: %s\n", message.toLocal8Bit().constData());
+}
+
+void EnsureGuiApplication() {
+    if (QGuiApplication::instance() != nullptr) return;
+    qInstallMessageHandler(QuietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+bool PicturesAvailable() { return true; }
+
+void ShutdownPictures() { app.reset(); }
+
+bool DrawPicture(const std::string& path, int width, int height,
+                 const std::function<void(const VRect&)>& draw, std::string& error) {
+    const QString file = QString::fromStdString(path);
+    PictureFormat format;
+    if (!PictureTarget::FormatForPath(file, format)) {
+        error = "the picture must be a .png, .svg or .pdf file: " + path;
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        error = "the picture size must be positive";
+        return false;
+    }
+    EnsureGuiApplication();
+    PictureTarget picture;
+    if (!picture.Begin(file, width, height, format)) {
+        error = "cannot create " + path;
+        return false;
+    }
+    draw(VRect(0, 0, width, height));
+    if (!picture.End()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+#else
+
+bool PicturesAvailable() { return false; }
+
+void ShutdownPictures() {}
+
+bool DrawPicture(const std::string&, int, int, const std::function<void(const VRect&)>&,
+                 std::string& error) {
+    error = "this qnl was built without Qt and cannot write pictures";
+    return false;
+}
+
+#endif

@@ -1,0 +1,23 @@
+#ifndef QNL_CLI_PICTURES_H
+#define QNL_CLI_PICTURES_H
+
+#include "VGeometry.h"
+
+#include <functional>
+#include <string>
+
+/// True when this build of qnl can write pictures (it was built with Qt).
+bool PicturesAvailable();
+
+/// Ends the picture machinery (the Qt application behind it); qnl calls it before exit,
+/// since Qt must not be torn down among the program's static objects.
+void ShutdownPictures();
+
+/// Draws into a picture file of width × height pixels, in the format its extension names
+/// (.png, .svg or .pdf): draw is called once with the picture's rectangle while the
+/// application's drawing port points at the picture. On failure returns false and says
+/// why in error.
+bool DrawPicture(const std::string& path, int width, int height,
+                 const std::function<void(const VRect&)>& draw, std::string& error);
+
+#endif

@@ -1,0 +1,117 @@
+#ifndef QNL_RECONCILE_ASSOCIATEPROFILE_H
+#define QNL_RECONCILE_ASSOCIATEPROFILE_H
+
+#include "Criterion.h"
+#include "Profile.h"
+#include "Range.h"
+
+#include <iosfwd>
+#include <memory>
+
+class AssociateTree;
+class NEXUSReader;
+class ReconciledTree;
+class Tree;
+class VFont;
+class VRect;
+
+/// One block of gene trees for one gene family (a DISTRIBUTION block of a project file):
+/// a Profile whose labels are gene names, the species in which each gene was found (the
+/// Associations range, against the labels of the species profile), and the working trees
+/// of the current reconciliation.
+///
+/// Ownership: the block owns its range and its three working trees; the species profile
+/// (HostProfile) is the project's and only observed. ReconcileTrees replaces all three
+/// working trees, PrepareTree only the prepared gene tree; pointers handed out by the
+/// accessors stay valid until the next of those calls.
+///
+/// The count accessors answer -1 until the first ReconcileTrees.
+class AssociateProfile : public Profile {
+public:
+    /// An empty block numbered blockNumber (0-based position in the project) whose genes
+    /// are found in the species of hostProfile (observed, not owned). Active at start.
+    AssociateProfile(Profile* hostProfile, int blockNumber);
+    ~AssociateProfile() override;
+
+    // ------------------------------------------------------------------ costs and drawing
+    /// Cost of the prepared gene tree (PrepareTree) on species under criterion c, by the
+    /// fast map; with missing species the species tree is pruned by marking to the gene
+    /// root's range first. Changes the working fields and marks of both trees. 0 when no
+    /// gene tree has been prepared.
+    virtual int CostOfTree(Tree& species, Criterion c);
+    /// The gene-to-species links between the drawn host and gene trees, in the band r.
+    virtual void DrawAssociations(Tree& host, Tree& gene, VRect& r);
+    /// The current gene tree of the last reconciliation or preparation, duplications shown
+    /// as squares; nothing without one.
+    virtual void DrawAssociateTree(VRect r, const VFont* font, unsigned style);
+    /// The reconciled tree of the last ReconcileTrees, with gene names beside the species
+    /// names; nothing before the first reconciliation.
+    virtual void DrawReconciledTree(VRect r, const VFont* font, unsigned style);
+
+    // ------------------------------------------------------------------ state
+    virtual int IsActive() const { return isActive; }
+    virtual int GetBlockNumber() const { return blockNumber; }
+    /// Counts of the last reconciliation as its last recount left them; -1 without one.
+    virtual int GetNumDuplications() const;
+    virtual int GetNumSortingEvents() const;
+    /// Recounts the reconciliation: duplications + losses; -1 without a reconciliation.
+    virtual int GetReconstructionCost();
+
+    // ------------------------------------------------------------------ working trees
+    /// Builds the prepared gene tree from the current gene tree with its host ranges
+    /// (no images), ready for CostOfTree and ShowCostOfTree.
+    virtual void PrepareTree();
+    /// Reads the body of a DISTRIBUTION block after "BEGIN DISTRIBUTION;": [TITLE], NTAX,
+    /// RANGE, then the trees through the block's END. Returns 0 or the first error: 22 when
+    /// NTAX or RANGE is missing, 35 when a gene tree is not fully resolved, or the code of
+    /// the range or tree reader.
+    virtual int Read(NEXUSReader& r);
+    /// Reconciles species tree host of the species profile with gene tree associate of
+    /// this block (the current one when associate is -1). Indices outside the stored trees
+    /// leave no reconciliation.
+    virtual void ReconcileTrees(int host, int associate);
+    virtual void SetBlockNumber(int number) { blockNumber = number; }
+    virtual void SetHostProfile(Profile* hostProfile) { HostProfile = hostProfile; }
+    virtual void SetIsActive(int active) { isActive = active; }
+    virtual int GetDeepCoalescences() const;
+    virtual void SetHasMissingSpecies(int missing) { HasMissingSpecies = missing; }
+    virtual int GetHasMissingSpecies() const { return HasMissingSpecies; }
+
+    // ------------------------------------------------------------------ overrides
+    /// Makes tree i current; no work tree is built.
+    void SetCurrentTreeNumber(int i) override;
+    /// The whole DISTRIBUTION block. blockName and numbers are ignored: gene trees are
+    /// always written with names. True when the stream is still good.
+    bool Write(std::ostream& os, const char* blockName, bool numbers) override;
+
+    /// Writes one cost line for the prepared gene tree on species to the log, by the tree
+    /// map on the species tree pruned by marking to the gene root's range:
+    /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences), a newline.
+    /// Nothing when no gene tree has been prepared.
+    void ShowCostOfTree(Tree& species);
+
+    // ------------------------------------------------------------------ accessors
+    Range& GetAssociations() { return Associations; }
+    const Range& GetAssociations() const { return Associations; }
+    Profile* GetHostProfile() const { return HostProfile; }
+    /// The working trees (observed; null before they are first made).
+    ReconciledTree* GetHostTree() const { return Host_Tree.get(); }
+    AssociateTree* GetAssociateTree() const { return Para_Tree.get(); }
+    ReconciledTree* GetReconciliation() const { return Reconciliation.get(); }
+
+private:
+    /// A new gene tree filled with gene tree i and given its host ranges; null when i is
+    /// not a stored tree.
+    std::unique_ptr<AssociateTree> makeGeneTree(int i);
+
+    Range Associations;
+    Profile* HostProfile = nullptr;
+    int isActive = 1;
+    int blockNumber = 0;
+    std::unique_ptr<ReconciledTree> Host_Tree;
+    std::unique_ptr<AssociateTree> Para_Tree;
+    std::unique_ptr<ReconciledTree> Reconciliation;
+    int HasMissingSpecies = 0;
+};
+
+#endif

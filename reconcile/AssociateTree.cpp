@@ -1,0 +1,237 @@
+#include "AssociateTree.h"
+
+#include "Range.h"
+#include "TreePlot.h"
+#include "VPort.h"
+
+#include <new>
+
+namespace {
+
+/// Makes colour current again with a solid pen of the port's current width; the port
+/// offers its colours by name only.
+void SelectColor(VPort& port, VColor colour) {
+    if (colour == kVBlue)
+        port.Blue();
+    else if (colour == kVRed)
+        port.Red();
+    else if (colour == kVLtGray)
+        port.LtGray();
+    else if (colour == kVWhite)
+        port.White();
+    else
+        port.Black();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ AssociateNode
+
+void AssociateNode::ClearHostRange() {
+    HostRange.NullSet();
+    singleHost = kUnknown;
+}
+
+void AssociateNode::SetHostRange(const Bitset& range) {
+    HostRange = range;
+    singleHost = kUnknown;
+    if (IsLeaf()) {
+        if (HostRange.Cardinality() > 1)
+            SetFlag(NF_MULTIHOST);
+        else
+            ClearFlag(NF_MULTIHOST);
+    }
+}
+
+void AssociateNode::AddToHostRange(const Bitset& range) {
+    HostRange.AddSetToSet(range);
+    singleHost = kUnknown;
+}
+
+void AssociateNode::AddToHostRange(const AssociateNode* other) {
+    if (other) AddToHostRange(other->HostRange);
+}
+
+void AssociateNode::GetImageOf(Tree* species) {
+    Image = species ? species->LUB(HostRange) : nullptr;
+}
+
+void AssociateNode::Draw(treeplot& tp) {
+    Node::Draw(tp);
+    if (!IsFlag(NF_DUPLICATION)) return;
+    VPort& port = GetVPort();
+    // The same square the hit test of an internal node uses.
+    const int side = port.FontHeight() / 2;
+    const VRect square(xy.x - side / 2, xy.y - side / 2, xy.x - side / 2 + side,
+                       xy.y - side / 2 + side);
+    const int width = port.GetCurrentPenWidth();
+    const VColor colour = port.GetColor();
+    port.Solid();
+    port.PaintRect(square);
+    port.FrameRect(square);
+    // The rest of the tree is drawn with the pen the drawing started with.
+    port.SetPenWidth(width, false);
+    SelectColor(port, colour);
+}
+
+int AssociateNode::SingleHost() const {
+    if (singleHost == kUnknown) singleHost = HostRange.Cardinality() == 1 ? HostRange[1] : 0;
+    return singleHost;
+}
+
+// ------------------------------------------------------------------ AssociateTree
+
+std::unique_ptr<Node> AssociateTree::NewNode() {
+    return std::unique_ptr<Node>(new (std::nothrow) AssociateNode);
+}
+
+void AssociateTree::setLeafRange(int i, const Bitset& range) {
+    if (Node* leaf = GetIthNode(i)) Associate(leaf)->SetHostRange(range);
+}
+
+void AssociateTree::SetHostRanges() {
+    Update();
+    for (int i = 0; i < Leaves && i < kMaxLeaves; i++) {
+        Bitset range;
+        range.AddToSet(i + 1);
+        setLeafRange(i, range);
+    }
+}
+
+void AssociateTree::SetHostRanges(const Range& r) {
+    Update();
+    theAssociations = &r;
+    for (int i = 0; i < Leaves && i < kMaxLeaves; i++)
+        setLeafRange(i, r.GetHosts(i));
+}
+
+void AssociateTree::BuildHostRanges() {
+    if (Root) buildRangeTraverse(Root);
+}
+
+void AssociateTree::buildRangeTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        AssociateNode* node = Associate(p);
+        // Leaves keep the range they were given; internal ranges are rebuilt from below.
+        if (!p->IsLeaf() && p->GetChild()) node->ClearHostRange();
+        buildRangeTraverse(p->GetChild());
+        if (Node* a = p->GetAnc()) Associate(a)->AddToHostRange(node);
+    }
+}
+
+bool AssociateTree::RangesOverlap(int a, int b) const {
+    const Node* p = (a >= 1 && a <= GetNodes()) ? GetIthNode(a - 1) : nullptr;
+    const Node* q = (b >= 1 && b <= GetNodes()) ? GetIthNode(b - 1) : nullptr;
+    if (!p || !q) return false;
+    const Bitset& x = static_cast<const AssociateNode*>(p)->GetHostRangeSet();
+    const Bitset& y = static_cast<const AssociateNode*>(q)->GetHostRangeSet();
+    return !x.IsDisjoint(y);
+}
+
+// ------------------------------------------------------------------ tree map
+
+void AssociateTree::MakeMap(Tree* species) {
+    theHostTree = species;
+    if (species) species->Update();
+    if (Root) mapTraverse(Root);
+}
+
+void AssociateTree::mapTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        AssociateNode* node = Associate(p);
+        node->GetImageOf(theHostTree);
+        // A mark left by an earlier map against another species tree must not survive;
+        // the children, visited next, set it again where it belongs.
+        node->ClearFlag(NF_DUPLICATION);
+        if (Node* a = p->GetAnc()) {
+            Node* image = node->GetImage();
+            if (image && image == Associate(a)->GetImage()) a->SetFlag(NF_DUPLICATION);
+        }
+        mapTraverse(p->GetChild());
+    }
+}
+
+void AssociateTree::CostMap(Tree* species, int& duplications, int& losses) {
+    theHostTree = species;
+    duplicationCount = 0;
+    lossCount = 0;
+    if (species) species->Update();
+    if (Root) mapCostTraverse(Root);
+    duplications = duplicationCount;
+    losses = lossCount;
+}
+
+void AssociateTree::mapCostTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        AssociateNode* node = Associate(p);
+        node->GetImageOf(theHostTree);
+        mapCostTraverse(p->GetChild());
+
+        Node* first = p->GetChild();
+        Node* second = first ? first->GetSibling() : nullptr;
+        if (!second) continue;
+        Node* a = Associate(first)->GetImage();
+        Node* b = Associate(second)->GetImage();
+        Node* c = node->GetImage();
+        if (!a || !b || !c) continue; // genes in no species of this tree cost nothing
+        if (c == a || c == b) {
+            duplicationCount++;
+            if (c == a && c == b) continue;
+            Node* other = c == a ? b : a;
+            lossCount += theHostTree->UnmarkedNodesBetween(other, c) + 1;
+        } else {
+            lossCount += theHostTree->UnmarkedNodesBetween(a, c) +
+                         theHostTree->UnmarkedNodesBetween(b, c);
+        }
+    }
+}
+
+int AssociateTree::DCCostMap(Tree* species, int& deepCoalescences) {
+    theHostTree = species;
+    deepCoalescences = 0;
+    if (!species) return 0;
+    species->Update();
+    ClearSpeciesValues(*species);
+    if (Root) mapDCTraverse(Root);
+    deepCoalescences = SumDeepCoalescences(*species);
+    return deepCoalescences;
+}
+
+void AssociateTree::mapDCTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        AssociateNode* node = Associate(p);
+        node->GetImageOf(theHostTree);
+        mapDCTraverse(p->GetChild());
+        AddLineage(node);
+    }
+}
+
+// ------------------------------------------------------------------ deep coalescences
+
+void ClearSpeciesValues(Tree& species) {
+    for (int i = 0; i < species.GetNodes(); i++)
+        if (Node* s = species.GetIthNode(i)) s->SetValue(0);
+}
+
+int SumDeepCoalescences(Tree& species) {
+    int sum = 0;
+    for (int i = 0; i < species.GetNodes(); i++) {
+        const Node* s = species.GetIthNode(i);
+        // A marked node is suppressed by pruning: its branch is part of the branch of its
+        // unmarked descendant, whose lineages are already counted there.
+        if (s && !s->IsFlag(NF_MARKED) && s->GetValue() > 1) sum += s->GetValue() - 1;
+    }
+    return sum;
+}
+
+void AddLineage(AssociateNode* g) {
+    Node* parent = g->GetAnc();
+    if (!parent) return;
+    Node* stop = AssociateTree::Associate(parent)->GetImage();
+    Node* x = g->GetImage();
+    if (!x || !stop) return;
+    // The parent's image is an ancestor of the child's; the null test only guards
+    // against inconsistent images.
+    for (; x && x != stop; x = x->GetAnc())
+        x->IncrementValue();
+}

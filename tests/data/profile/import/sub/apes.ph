@@ -1,0 +1,3 @@
+(Homo,(Pan,Gorilla));
+(Pan,(Homo,Gorilla));
+(Gorilla,(Homo,Pan));

@@ -1,0 +1,170 @@
+#include "EditTree.h"
+
+#include "EditNode.h"
+
+#include <new>
+
+namespace {
+
+/// Copies the edge lengths of src's subtree onto dst's, which has the same shape.
+void copyEdgeLengths(const Node* src, Node* dst) {
+    for (; src && dst; src = src->GetSibling(), dst = dst->GetSibling()) {
+        dst->SetEdgeLength(src->GetEdgeLength());
+        copyEdgeLengths(src->GetChild(), dst->GetChild());
+    }
+}
+
+} // namespace
+
+EditTree::EditTree(const Tree& t) : Tree() {
+    copyFrom(t);
+}
+
+EditTree::EditTree(const EditTree& t) : Tree() {
+    copyFrom(t);
+}
+
+void EditTree::copyFrom(const Tree& t) {
+    // An undo copy has to give back exactly the tree it was taken from, so name, flag
+    // bits and edge lengths travel with the structure; only the derived data is stale.
+    flag = t.flag & ~TF_UPTODATE;
+    SetName(t.GetName());
+    Leaves = t.GetLeaves();
+    Internals = t.GetInternals();
+    if (!t.GetRoot()) return;
+    // Made through this tree's own factory, so every node is an EditNode.
+    Root = copyTraverse(*this, t.GetRoot());
+    if (!Root) {
+        DeleteTree(); // out of memory: an empty tree rather than a partial one
+        return;
+    }
+    copyEdgeLengths(t.GetRoot(), Root);
+}
+
+std::unique_ptr<Node> EditTree::NewNode() {
+    return std::unique_ptr<Node>(new (std::nothrow) EditNode);
+}
+
+bool EditTree::CanMoveTo(Node* a, Node* b) {
+    if (!a || !b || a == b) return false;
+    if (a->IsAnAncestorOf(b)) return false;
+    Node* parent = a->GetAnc();
+    if (!parent) return false; // the root (caught above) or a detached node
+    if (parent->GetDegreeOf() == 2 && (b == parent || b->GetAnc() == parent)) return false;
+    return true;
+}
+
+bool EditTree::JoinBranches(Node* a, Node* b) {
+    if (!CanMoveTo(a, b)) return false;
+    // The new node is made first, so running out of memory leaves the tree whole.
+    Node* n = CreateNode();
+    if (!n) return false;
+    RemoveNode(a);
+    if (a->GetAnc()) { // RemoveNode refused: a is not where its links say
+        DeleteNode(n);
+        return false;
+    }
+    if (a->IsLeaf()) Leaves++; // RemoveNode took the leaf away from the count
+    Internals++;
+    insertAbove(n, a, b);
+    return true;
+}
+
+bool EditTree::AddNodeBelow(Node* a, Node* b) {
+    if (!a || !b || a == b || a == Root || a->GetAnc() || a->GetSibling()) return false;
+    if (b != Root && !b->GetAnc()) return false;
+    Node* n = CreateNode();
+    if (!n) return false;
+    if (a->IsLeaf()) Leaves++;
+    Internals++;
+    insertAbove(n, a, b);
+    return true;
+}
+
+void EditTree::insertAbove(Node* n, Node* a, Node* b) {
+    Node* parent = b->GetAnc();
+    n->SetAnc(parent);
+    n->SetSibling(b->GetSibling());
+    if (!parent) {
+        Root = n;
+    } else if (parent->GetChild() == b) {
+        parent->SetChild(n);
+    } else {
+        b->LeftSiblingOf()->SetSibling(n);
+    }
+    n->SetChild(a);
+    n->SetDegree(2);
+    a->SetAnc(n);
+    a->SetSibling(b);
+    b->SetAnc(n);
+    b->SetSibling(nullptr);
+}
+
+void EditTree::DeleteBranch(Node* p) {
+    if (!p || p->IsLeaf() || p == Root) return;
+    Node* parent = p->GetAnc();
+    if (!parent) return; // detached
+    Node* left = nullptr;
+    if (parent->GetChild() != p) {
+        left = p->LeftSiblingOf();
+        if (!left) return; // p is not among its ancestor's children
+    }
+
+    // The chain that takes p's place: p's children, or nothing when it has none.
+    Node* first = p->GetChild();
+    Node* last = nullptr;
+    for (Node* c = first; c; c = c->GetSibling()) {
+        c->SetAnc(parent);
+        last = c;
+    }
+    Node* replacement = first ? first : p->GetSibling();
+    if (last) last->SetSibling(p->GetSibling());
+    if (left)
+        left->SetSibling(replacement);
+    else
+        parent->SetChild(replacement);
+
+    p->SetChild(nullptr);
+    p->SetSibling(nullptr);
+    p->SetAnc(nullptr);
+    DeleteNode(p);
+    Internals--;
+}
+
+void EditTree::CollapseAbove(Node* p) {
+    if (!p) return;
+    CurNode = p;
+    collapseTraverse(p);
+}
+
+void EditTree::collapseTraverse(Node* q) {
+    if (!q) return;
+    collapseTraverse(q->GetChild());
+    if (q == CurNode) return;
+    collapseTraverse(q->GetSibling());
+    if (!q->IsLeaf()) DeleteBranch(q);
+}
+
+int EditTree::ExchangeBranches(Node* a, Node* b) {
+    if (!a || !b || a == b) return 0;
+    Node* parent = a->GetAnc();
+    if (!parent || parent != b->GetAnc()) return 0;
+
+    Node* children[kMaxNodes];
+    int count = 0;
+    int ia = -1, ib = -1;
+    for (Node* c = parent->GetChild(); c; c = c->GetSibling()) {
+        if (count == kMaxNodes) return 0;
+        if (c == a) ia = count;
+        if (c == b) ib = count;
+        children[count++] = c;
+    }
+    if (ia < 0 || ib < 0) return 0; // the links disagree with the ancestors
+
+    children[ia] = b;
+    children[ib] = a;
+    parent->SetChild(children[0]);
+    for (int i = 0; i < count; i++)
+        children[i]->SetSibling(i + 1 < count ? children[i + 1] : nullptr);
+    return 1;
+}
