@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"qnl: compare gene trees with species trees"};
     app.require_subcommand(1);
+    RegisterProjectCommands(app);
     RegisterTreeCommand(app);
     try {
         app.parse(argc, argv);

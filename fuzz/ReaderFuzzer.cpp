@@ -6,15 +6,14 @@
 // The Range reader has an oracle: a range that was read writes a text that reads back to
 // the same sets; a mismatch stops the run as a crash.
 
-#include "Hennig86Filter.h"
 #include "Labels.h"
 #include "NEXUSReader.h"
 #include "Profile.h"
 #include "Range.h"
 #include "Scanner.h"
 #include "Tree.h"
-#include "TreeBuffer.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,70 +23,62 @@
 namespace {
 
 enum Reader : std::uint8_t {
-    kTreesBlock = 0, // the TREES block body: optional TRANSLATE, then TREE/UTREE commands
-    kPhylip = 1,     // a PHYLIP tree file
-    kHennig86 = 2,   // a Hennig86 tree file, header included
+    kTreesBlock = 0, // the body of a TREES block after BEGIN TREES; (Profile::ReadTrees)
+    kPhylip = 1,     // a PHYLIP tree file (Profile::Import)
+    kHennig86 = 2,   // a Hennig86 tree file, header included (Profile::Import)
     kParse = 3,      // Tree::Parse of a plain description
     kTaxLabels = 4,  // the body of TAXLABELS
     kTranslate = 5,  // the body of TRANSLATE
     kRange = 6,      // the body of RANGE
+    kNexusFile = 7,  // a NEXUS tree file whose first block is TREES (Profile::Import)
     kReaderCount
 };
 
-/// Rebuilds and writes every stored tree, by names and by numbers.
-void WriteAll(TreeBuffer& buffer, Labels& labels) {
+/// Option bit 0: a label table of 2 + (option >> 1) % 8 names is read before the trees.
+void PrepareLabels(Profile& profile, std::uint8_t option) {
+    if (option & 1) profile.GetLabels().MakeAlphaLabels(2 + (option >> 1) % 8);
+}
+
+/// Rebuilds and writes every tree read, in all the forms the program writes.
+void WriteAll(Profile& profile) {
     std::ostringstream os;
-    for (int i = 0; i < buffer.GetTreesStored(); ++i) {
+    for (int i = 0; i < profile.GetNumTrees(); ++i) {
         Tree t;
-        if (buffer.GetTree(i, t) != 0) continue;
-        if (labels.IsLabelsRead()) t.LabelLeaves(labels);
+        if (profile.GetIthTree(i, t) != 0) continue;
         t.WriteNEXUS(os);
         t.WritePHYLIP(os);
+        t.WriteHennig86(os);
     }
-    buffer.Write(os, labels, false);
-    buffer.Write(os, labels, true);
-    labels.WriteLabels(os);
-    labels.WriteTranslateTable(os);
+    if (profile.GetNumTrees() > 0) profile.SetCurrentTreeNumber(profile.GetNumTrees() - 1);
+    profile.WriteLabels(os);
+    profile.Write(os, nullptr, false);
+    profile.Write(os, "TREES", true);
+    profile.Export(os, 4, 1, 1, 1);
 }
 
-/// Option bit 0: a label table of 2 + (option >> 1) % 8 names is read before the trees.
-void PrepareLabels(Labels& labels, std::uint8_t option) {
-    if (option & 1) labels.MakeAlphaLabels(2 + (option >> 1) % 8);
+/// IMPORT opens the file that the text names: the fuzzer must not open files of the
+/// machine, so texts that could hold the command are passed over.
+bool MayImport(const std::string& text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("import") != std::string::npos;
 }
 
-void FuzzTreesBlock(std::istream& in, std::uint8_t option) {
-    Labels labels;
-    PrepareLabels(labels, option);
+void FuzzTreesBlock(const std::string& text, std::istream& in, std::uint8_t option) {
+    if (MayImport(text)) return;
+    Profile profile;
+    PrepareLabels(profile, option);
     NEXUSReader reader(&in);
-    int command = reader.GetCommand();
-    if (command == kCmdTITLE) {
-        std::string title;
-        if (reader.GetStringCommand(title, 128) != 0) return;
-        command = reader.GetCommand();
-    }
-    if (command == kCmdTRANSLATE) {
-        if (labels.ReadTranslateTable(reader, !labels.IsLabelsRead()) != 0) return;
-        command = reader.GetCommand();
-    }
-    if (command != kCmdTREE && command != kCmdUTREE) return;
-    TreeBuffer buffer;
-    buffer.SetLabels(&labels);
-    buffer.ReadTrees(&in, command == kCmdTREE);
-    WriteAll(buffer, labels);
+    if (profile.ReadTrees(reader) != 0) return;
+    WriteAll(profile);
 }
 
 void FuzzImport(std::istream& in, std::uint8_t option, int format) {
-    Labels labels;
-    PrepareLabels(labels, option);
-    if (format == TreeBuffer::kHennig86) {
-        Hennig86Filter filter(&in);
-        int a = 0, b = 0;
-        if (!filter.ValidFormat() || filter.ReadHeader(labels, a, b) != 0) return;
-    }
-    TreeBuffer buffer;
-    buffer.SetLabels(&labels);
-    buffer.ImportTrees(&in, format);
-    WriteAll(buffer, labels);
+    Profile profile;
+    PrepareLabels(profile, option);
+    if (profile.Import(&in, "fuzz-input", format) != 0) return;
+    WriteAll(profile);
 }
 
 void FuzzParse(const std::string& text) {
@@ -171,13 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     switch (reader) {
     case kTreesBlock:
-        FuzzTreesBlock(in, option);
+        FuzzTreesBlock(text, in, option);
         break;
     case kPhylip:
-        FuzzImport(in, option, TreeBuffer::kPHYLIP);
+        FuzzImport(in, option, Profile::kImportPHYLIP);
         break;
     case kHennig86:
-        FuzzImport(in, option, TreeBuffer::kHennig86);
+        FuzzImport(in, option, Profile::kImportHennig86);
+        break;
+    case kNexusFile:
+        FuzzImport(in, option, Profile::kImportNEXUS);
         break;
     case kParse:
         FuzzParse(text);

@@ -38,9 +38,9 @@ std::string SavedAtText(std::time_t now) {
     if (local == nullptr) return std::string(24, ' ');
     char text[64];
     std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %4d",
-                  kDays[std::clamp(local->tm_wday, 0, 6)], kMonths[std::clamp(local->tm_mon, 0, 11)],
-                  local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec,
-                  local->tm_year + 1900);
+                  kDays[std::clamp(local->tm_wday, 0, 6)],
+                  kMonths[std::clamp(local->tm_mon, 0, 11)], local->tm_mday, local->tm_hour,
+                  local->tm_min, local->tm_sec, local->tm_year + 1900);
     return text;
 }
 
@@ -328,7 +328,9 @@ void Profile::writeCommentLine(std::ostream& os) const {
 }
 
 bool Profile::WriteTitle(std::ostream& os) const {
-    os << "\tTITLE = " << "'" << (Title.empty() ? "Untitled" : Title) << "'" << ";\n";
+    os << "\tTITLE = "
+       << "'" << (Title.empty() ? "Untitled" : Title) << "'"
+       << ";\n";
     return static_cast<bool>(os);
 }
 
@@ -372,6 +374,7 @@ bool Profile::Export(std::ostream& os, int format, int useOutgroup, int useEdges
     for (int i = 0; i < GetNumTrees() && os; ++i) {
         Tree t;
         if (GetIthTree(i, t) == 0) {
+            TreeBuffer::UseWrittenName(t);
             t.SetFlag(TF_NUMBERS);
             UseOutgroup(t, useOutgroup);
             UseEdgeLengths(t, useEdges);
@@ -425,8 +428,7 @@ const char* Profile::ListTreeNamesMessage(int answer) {
                                            : "Error storing tree names";
 }
 
-void Profile::drawTree(Tree& t, VRect r, const VFont* font, unsigned flags,
-                       const VFont* edgeFont) {
+void Profile::drawTree(Tree& t, VRect r, const VFont* font, unsigned flags, const VFont* edgeFont) {
     VPort& port = GetVPort();
     if (flags & kDrawRadial) {
         // The caller's width, as a solid pen in the units WidePen takes on this target.

@@ -153,8 +153,7 @@ public:
     /// A stand-alone NEXUS tree file (format 4 only; other formats write nothing and give
     /// false) with a saved-at line and a TRANSLATE table, trees written with leaf numbers.
     /// False when the stream failed or the user stopped.
-    virtual bool Export(std::ostream& os, int format, int useOutgroup, int useEdges,
-                        int useLabels);
+    virtual bool Export(std::ostream& os, int format, int useOutgroup, int useEdges, int useLabels);
     /// With use, roots an unrooted tree (binary root) and reroots it at the outgroup when the
     /// outgroup is one side of an edge.
     virtual void UseOutgroup(Tree& t, int use);

@@ -5,6 +5,7 @@
 #include "Labels.h"
 #include "NEXUSReader.h"
 #include "NEXUSTreeReader.h"
+#include "NameForms.h"
 #include "PHYLIPTreeReader.h"
 #include "ProgressMonitor.h"
 #include "ReaderErrors.h"
@@ -102,7 +103,9 @@ int TreeBuffer::ReplaceTree(int i, Tree& t) {
 std::string TreeBuffer::GetTreeName(int i) const {
     const TreeRecord* record = GetRecord(i);
     if (record != nullptr && !record->name.empty()) return record->name.substr(0, kMaxNameLength);
-    const char* stem = FileFormat == kHennig86 ? "Hennig_" : FileFormat == kPHYLIP ? "PHYLIP_" : "tree_";
+    const char* stem = FileFormat == kHennig86 ? "Hennig_"
+                       : FileFormat == kPHYLIP ? "PHYLIP_"
+                                               : "tree_";
     return stem + std::to_string(static_cast<long long>(i) + 1);
 }
 
@@ -138,7 +141,8 @@ int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
     int error = 0;
     bool stopped = false;
     for (;;) {
-        const int minLeaves = (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
+        const int minLeaves =
+            (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
         Tree t;
         error = reader.Read(&t, labels);
         if (error == 0) error = storeReadTree(t, minLeaves);
@@ -199,7 +203,8 @@ int TreeBuffer::ImportTrees(std::istream* s, int format) {
     for (;;) {
         // Trees are stored by leaf number, so one that lacks labelled taxa cannot be kept
         // faithfully: it is refused as in a NEXUS block.
-        const int minLeaves = (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
+        const int minLeaves =
+            (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
         Tree t;
         error = reader->Read(&t, labels);
         if (error == 0) error = storeReadTree(t, minLeaves);
@@ -220,6 +225,7 @@ bool TreeBuffer::Write(std::ostream& os, const Labels& table, bool numbers) {
     for (int i = 0; i < TreesStored && os; ++i) {
         Tree t;
         if (GetTree(i, t) != 0) continue;
+        UseWrittenName(t);
         if (numbers)
             t.SetFlag(TF_NUMBERS);
         else
@@ -228,6 +234,13 @@ bool TreeBuffer::Write(std::ostream& os, const Labels& table, bool numbers) {
         if (ReportProgress(i + 1)) break;
     }
     return static_cast<bool>(os);
+}
+
+void TreeBuffer::UseWrittenName(Tree& t) {
+    if (t.GetName() == nullptr) return;
+    // The tree writer puts the name out as it stands.
+    const std::string written = OutputString(t.GetName());
+    t.SetName(written.c_str());
 }
 
 void TreeBuffer::Clear() {

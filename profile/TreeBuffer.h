@@ -67,6 +67,10 @@ public:
     /// else with the names from labels. Returns whether the stream is still good.
     virtual bool Write(std::ostream& os, const Labels& labels, bool numbers);
 
+    /// Replaces t's name by its written form (quoted, or blanks as "_", see OutputString),
+    /// so that a name such as "best tree" or "Bob's" reads back as a name.
+    static void UseWrittenName(Tree& t);
+
     /// Frees all records.
     virtual void Clear();
     /// Clear, then every setting as after construction (the label table is dropped too).

@@ -16,14 +16,15 @@
 namespace {
 
 // Codes of the shared message table met here.
-constexpr int kErrCommandMisused = 22;  // "Command "%s" used incorrectly"
-constexpr int kErrTreesNotBinary = 35;  // "Trees must all be binary (=fully resolved)"
+constexpr int kErrCommandMisused = 22; // "Command "%s" used incorrectly"
+constexpr int kErrTreesNotBinary = 35; // "Trees must all be binary (=fully resolved)"
 constexpr int kMaxReadTitleLength = 256;
 
-/// The NTAX value as a gene count for the range reader: whole part of the value, with
-/// values beyond a label table's capacity passed on as one too many (which the range
-/// reader refuses) rather than converted out of the int range.
+/// The NTAX value as a gene count for the range reader: whole part of the value, 0 below
+/// one, and values beyond a label table's capacity passed on as one too many (which the
+/// range reader refuses) rather than converted out of the int range.
 int GeneCount(double value) {
+    if (!(value >= 1.0)) return 0;
     if (value > static_cast<double>(Labels::kMaxLabels)) return Labels::kMaxLabels + 1;
     return static_cast<int>(value);
 }
@@ -63,8 +64,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
     // Without a species profile every species name is unknown to the range reader.
     Profile noSpecies;
     Profile& hosts = HostProfile != nullptr ? *HostProfile : noSpecies;
-    if (const int error = Associations.ReadRange(r, hosts, *this, genes); error != 0)
-        return error;
+    if (const int error = Associations.ReadRange(r, hosts, *this, genes); error != 0) return error;
 
     HasMissingSpecies = Associations.HostsWithoutParasites(hosts, *this);
     if (HasMissingSpecies) Log() << "has missing" << '\n';

@@ -140,15 +140,23 @@ void AssociateTree::mapTraverse(Node* p) {
     for (; p; p = p->GetSibling()) {
         AssociateNode* node = Associate(p);
         node->GetImageOf(theHostTree);
-        // A mark left by an earlier map against another species tree must not survive;
-        // the children, visited next, set it again where it belongs.
-        node->ClearFlag(NF_DUPLICATION);
-        if (Node* a = p->GetAnc()) {
-            Node* image = node->GetImage();
-            if (image && image == Associate(a)->GetImage()) a->SetFlag(NF_DUPLICATION);
-        }
         mapTraverse(p->GetChild());
+        // Decided from the children, so that a mark left by an earlier map against another
+        // species tree never survives, and a gene that lies in no species of this tree
+        // (null image) makes no duplication, exactly as CostMap counts.
+        const bool duplicated = IsDuplication(node);
+        duplicated ? p->SetFlag(NF_DUPLICATION) : p->ClearFlag(NF_DUPLICATION);
     }
+}
+
+bool AssociateTree::IsDuplication(const AssociateNode* p) {
+    const Node* first = p->GetChild();
+    const Node* second = first ? first->GetSibling() : nullptr;
+    if (!second) return false;
+    const Node* a = static_cast<const AssociateNode*>(first)->GetImage();
+    const Node* b = static_cast<const AssociateNode*>(second)->GetImage();
+    const Node* c = p->GetImage();
+    return a && b && c && (c == a || c == b);
 }
 
 void AssociateTree::CostMap(Tree* species, int& duplications, int& losses) {
@@ -180,8 +188,8 @@ void AssociateTree::mapCostTraverse(Node* p) {
             Node* other = c == a ? b : a;
             lossCount += theHostTree->UnmarkedNodesBetween(other, c) + 1;
         } else {
-            lossCount += theHostTree->UnmarkedNodesBetween(a, c) +
-                         theHostTree->UnmarkedNodesBetween(b, c);
+            lossCount +=
+                theHostTree->UnmarkedNodesBetween(a, c) + theHostTree->UnmarkedNodesBetween(b, c);
         }
     }
 }

@@ -78,6 +78,7 @@ public:
     /// Remembers r (it must outlive its use through GetAssociations) and gives each leaf i
     /// the host set of gene i + 1 (an empty set beyond r's genes).
     virtual void SetHostRanges(const Range& r);
+    void SetHostRanges(const Range&& r) = delete; // the table is remembered: no temporaries
     /// Internal ranges := union of their children's ranges.
     virtual void BuildHostRanges();
     /// True when the ranges of the nodes numbered a and b (node array entries a - 1 and
@@ -100,6 +101,9 @@ public:
     const Range* GetAssociations() const { return theAssociations; }
     int GetDuplicationCount() const { return duplicationCount; }
     int GetLossCount() const { return lossCount; }
+
+    /// True when p's image equals the image of its first or second child (all three mapped).
+    static bool IsDuplication(const AssociateNode* p);
 
     /// The node as a gene node; every node of this tree is one (see the class comment).
     static AssociateNode* Associate(Node* n) { return static_cast<AssociateNode*>(n); }

@@ -30,22 +30,41 @@ int TreeMapCost(Tree& species, AssociateTree& gene, Criterion c) {
     return c == duplication_only ? duplications : duplications + losses;
 }
 
+/// Whether the fast map can hold gene node g: a leaf in exactly one species of the tree, or
+/// an internal node of exactly two children (it is mapped when its second child completes).
+bool Representable(const Tree& species, const Node* g) {
+    if (g->IsLeaf()) {
+        const int h = static_cast<const AssociateNode*>(g)->SingleHost();
+        return h >= 1 && h <= species.GetLeaves() && species.GetIthNode(h - 1);
+    }
+    const Node* first = g->GetChild();
+    return first && first->GetSibling() && !first->GetSibling()->GetSibling();
+}
+
+/// Clears the gene nodes' finished marks and pushes every gene leaf onto the list of the
+/// species leaf it lies in; false, with the lists partly built, when some gene node is
+/// not representable.
+bool ListGenesBySpecies(Tree& species, AssociateTree& gene) {
+    for (int i = 0; i < gene.GetNodes(); i++) {
+        Node* g = gene.GetIthNode(i);
+        if (!g || !Representable(species, g)) return false;
+        g->ClearFlag(NF_MARKED);
+        if (g->IsLeaf()) {
+            Node* s = species.GetIthNode(Gene(g)->SingleHost() - 1);
+            g->next = s->next;
+            s->next = g;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool FastMapApplies(const Tree& species, const AssociateTree& gene) {
-    const int speciesLeaves = species.GetLeaves();
-    if (!species.GetRoot() || !gene.GetRoot() || speciesLeaves < 1) return false;
+    if (!species.GetRoot() || !gene.GetRoot()) return false;
     for (int i = 0; i < gene.GetNodes(); i++) {
         const Node* g = gene.GetIthNode(i);
-        if (!g) return false;
-        if (g->IsLeaf()) {
-            const int h = static_cast<const AssociateNode*>(g)->SingleHost();
-            if (h < 1 || h > speciesLeaves || !species.GetIthNode(h - 1)) return false;
-        } else {
-            // Each gene node is mapped when its second child completes: exactly two.
-            const Node* first = g->GetChild();
-            if (!first || !first->GetSibling() || first->GetSibling()->GetSibling()) return false;
-        }
+        if (!g || !Representable(species, g)) return false;
     }
     return true;
 }
@@ -57,38 +76,29 @@ int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criteri
     Node* geneRoot = gene.GetRoot();
     if (!species.GetRoot() || !geneRoot) return 0;
 
-    // 1. The species tree, restricted to the species of this block when some are missing.
+    // The species tree, restricted to the species of this block when some are missing.
     if (hasMissingSpecies)
         species.PruneByMarking(Gene(geneRoot)->GetHostRangeSet());
     else
         species.ClearFlags(NF_MARKED);
     species.GetNodeDepths();
 
-    if (!FastMapApplies(species, gene)) return TreeMapCost(species, gene, c);
-
-    // 2. Fresh working fields.
+    // Fresh working fields, then every gene leaf listed under its species, in one pass
+    // over the gene nodes that also finds the pairs the fast map cannot hold: those go to
+    // the tree map, on the species tree as prepared above.
     for (int i = 0; i < species.GetNodes(); i++) {
         Node* s = species.GetIthNode(i);
         s->basket = nullptr;
         s->next = nullptr;
     }
-    for (int i = 0; i < gene.GetNodes(); i++)
-        gene.GetIthNode(i)->ClearFlag(NF_MARKED);
+    if (!ListGenesBySpecies(species, gene)) return TreeMapCost(species, gene, c);
 
-    // 3. Each species leaf lists the gene leaves found in it.
-    for (int i = 0; i < gene.GetLeaves(); i++) {
-        Node* g = gene.GetIthNode(i);
-        Node* s = species.GetIthNode(Gene(g)->SingleHost() - 1);
-        g->next = s->next;
-        s->next = g;
-    }
-
-    // 4. Map the gene tree during one walk of the species tree.
+    // Map the gene tree during one walk of the species tree.
     fastmap::State state;
     state.geneRoot = geneRoot;
     fastmap::DFS(species.GetRoot(), state);
 
-    // 5. and 6. Count.
+    // Count.
     switch (c) {
     case duplication:
     case duplication_only:

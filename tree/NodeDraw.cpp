@@ -101,7 +101,8 @@ void Node::Draw(treeplot& tp) {
                 // edges leave room.
                 const std::string whole = IntegerPart(EdgeLength);
                 const int w = port.TextWidth(whole) + 2;
-                VRect box = leftRoot ? VRect(x, y - h, x + w, y + h) : VRect(x - w, y - h, x, y + h);
+                VRect box =
+                    leftRoot ? VRect(x, y - h, x + w, y + h) : VRect(x - w, y - h, x, y + h);
                 box.Offset(leftRoot ? half : -half, 0);
                 DrawLabelText(port, box, whole, leftRoot ? 'l' : 'r');
                 labelxy = VPoint{leftRoot ? box.right : box.left, y};

@@ -183,8 +183,7 @@ void Tree::drawScaleBar() {
 
     const int e = static_cast<int>(std::trunc(std::log10(maxheight))) - 1;
     const double unit = std::pow(10.0, e);
-    const int length =
-        static_cast<int>(std::floor(unit / maxheight * (tp.r.right - tp.r.left)));
+    const int length = static_cast<int>(std::floor(unit / maxheight * (tp.r.right - tp.r.left)));
     const int y = tp.r.bottom + 2 * H;
     const int x1 = leftRoot ? tp.r.left : tp.r.right - length;
     const int x2 = leftRoot ? tp.r.left + length : tp.r.right;
@@ -454,8 +453,8 @@ void Tree::traverseDaylight() {
             s.left += rotation;
             s.right += rotation;
             previous = s.right;
-            largestRotation = std::max(
-                largestRotation, std::min(std::fabs(rotation), std::fabs(kTwoPi - rotation)));
+            largestRotation = std::max(largestRotation,
+                                       std::min(std::fabs(rotation), std::fabs(kTwoPi - rotation)));
         }
         for (Node* n : order) {
             const double radius = n->GetRadius();

@@ -29,7 +29,9 @@ inline constexpr int kDragCursor = 91;
 
 /// The tool with command identifier id, or nothing when id is no tool.
 std::optional<ToolKind> ToolFromId(int id);
-inline int ToolId(ToolKind tool) { return static_cast<int>(tool); }
+inline int ToolId(ToolKind tool) {
+    return static_cast<int>(tool);
+}
 
 /// The tool's name as the editor shows it ("Move branch").
 const char* ToolName(ToolKind tool);

@@ -94,8 +94,7 @@ bool TreeEditModel::ApplyClick(ToolKind tool, Node* p) {
     return false;
 }
 
-bool TreeEditModel::ApplyDrop(ToolKind tool, Node* start, Node* target,
-                              bool releasedLeftOfPress) {
+bool TreeEditModel::ApplyDrop(ToolKind tool, Node* start, Node* target, bool releasedLeftOfPress) {
     switch (tool) {
     case ToolKind::MoveBranch:
         return MoveBranch(start, target, releasedLeftOfPress);

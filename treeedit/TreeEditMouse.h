@@ -51,7 +51,7 @@ private:
     VPoint pt1_;                  // current position of a drag
     bool pressed_ = false;        // a press hit a node and its release is still to come
     bool dragging_ = false;
-    bool bandShown_ = false;      // the rubber band from pt0_ to pt1_ is drawn
+    bool bandShown_ = false; // the rubber band from pt0_ to pt1_ is drawn
 };
 
 #endif

@@ -250,14 +250,13 @@ TEST_F(RangeTest, DrawsRedAssociationLines) {
         VPoint from, to;
     };
     const std::vector<Line> expected = {
-        {{250, 100}, {260, 100}}, // gene 1 to its label
-        {{50, 100}, {40, 100}},   // species 1 to its label
-        {{250, 100}, {50, 100}},  // gene 1 to species 1
-        {{50, 300}, {40, 300}},   // species 3
-        {{250, 100}, {50, 300}},
-        {{250, 200}, {260, 200}}, // gene 2: no species
-        {{250, 300}, {260, 300}}, // gene 3
-        {{50, 200}, {40, 200}},   // species 2
+        {{250, 100}, {260, 100}},                           // gene 1 to its label
+        {{50, 100}, {40, 100}},                             // species 1 to its label
+        {{250, 100}, {50, 100}},                            // gene 1 to species 1
+        {{50, 300}, {40, 300}},                             // species 3
+        {{250, 100}, {50, 300}},  {{250, 200}, {260, 200}}, // gene 2: no species
+        {{250, 300}, {260, 300}},                           // gene 3
+        {{50, 200}, {40, 200}},                             // species 2
         {{250, 300}, {50, 200}},
     };
     const auto& records = backend.Records();

@@ -1,14 +1,17 @@
+#include "TreeBuffer.h"
 #include "Errors.h"
 #include "Labels.h"
 #include "NEXUSReader.h"
+#include "NEXUSTreeReader.h"
+#include "PHYLIPTreeReader.h"
 #include "ProgressMonitor.h"
 #include "TestMonitor.h"
 #include "Tree.h"
-#include "TreeBuffer.h"
 #include "VArray.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -54,34 +57,11 @@ struct Buffer {
     std::istringstream in;
 };
 
-Tree ParsedTree(const char* description) {
-    Tree t;
-    std::istringstream in(description);
-    return t;
-}
-
-// A tree over leaves 1 ... n built as a caterpillar, optionally with edge lengths.
-void Caterpillar(Tree& t, int n, bool edges) {
-    t.DeleteTree();
-    t.MakeRoot();
-    for (int leaf = 1; leaf < n; ++leaf) {
-        if (leaf == 1)
-            t.MakeChild();
-        else
-            t.MakeSibling();
-        t.MakeCurNodeALeaf(leaf);
-        if (edges) t.GetCurNode()->SetEdgeLength(0.5f * leaf);
-        if (leaf == n - 1) break;
-        t.MakeSibling();
-        t.MakeChild();
-    }
-    t.MakeSibling();
-    t.MakeCurNodeALeaf(n);
-    while (t.StackTop() != nullptr)
-        t.PopNode();
-    if (edges) t.SetFlag(TF_EDGES);
-    t.Invalidate();
-    t.Update();
+// Reads one NEXUS tree command body ("name = description;") into t over labels.
+void ReadTree(const std::string& command, Tree& t, Labels* labels) {
+    std::istringstream in(command);
+    NEXUSTreeReader reader(&in);
+    ASSERT_EQ(reader.Read(&t, labels), 0) << command;
 }
 
 // Stores the trees of a NEXUS body "(..); TREE x = (..); ... END;" in a fresh buffer.
@@ -129,7 +109,7 @@ TEST(VArrayTest, NoStepRefusesToGrowAndTrimmedEmptyArrayStillStores) {
 TEST(TreeBufferTest, PutTreeGrowsCapacityFromOneTo101Then301) {
     TreeBuffer buffer;
     Tree t;
-    Caterpillar(t, 4, false);
+    ReadTree("t = (A,(B,(C,D)));", t, nullptr);
     EXPECT_EQ(buffer.GetCapacity(), 1);
     for (int i = 0; i < 101; ++i)
         ASSERT_EQ(buffer.PutTree(t), 0);
@@ -249,7 +229,9 @@ TEST(TreeBufferTest, NamesAreCutTo31CharactersAndMadeUpByOrigin) {
 
     TreeBuffer plain;
     Tree unnamed;
-    Caterpillar(unnamed, 3, false);
+    std::istringstream newick("(A,(B,C));");
+    PHYLIPTreeReader newickReader(&newick);
+    ASSERT_EQ(newickReader.Read(&unnamed, nullptr), 0);
     ASSERT_EQ(plain.PutTree(unnamed), 0);
     EXPECT_EQ(plain.GetTreeName(0), "tree_1");
 }
@@ -273,7 +255,9 @@ TEST(TreeBufferTest, ImportRefusesTreesThatLackTaxaOrLeaveGaps) {
         SCOPED_TRACE(c.text);
         Buffer b;
         EXPECT_EQ(b.Import(c.text, c.format), c.error);
-        if (c.error == 59) EXPECT_EQ(b.buffer.GetTreesStored(), 0);
+        if (c.error == 59) {
+            EXPECT_EQ(b.buffer.GetTreesStored(), 0);
+        }
     }
 }
 
@@ -293,9 +277,9 @@ TEST(TreeBufferTest, ReplaceTreeKeepsTheEdgeCountRight) {
     TreeBuffer buffer;
     buffer.SetLabels(&labels);
     Tree withEdges;
-    Caterpillar(withEdges, 4, true);
+    ReadTree("e = (A:1,(B:2,(C:3,D:4)));", withEdges, &labels);
     Tree withoutEdges;
-    Caterpillar(withoutEdges, 4, false);
+    ReadTree("n = (A,(B,(C,D)));", withoutEdges, &labels);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(buffer.PutTree(withEdges), 0);
     ASSERT_TRUE(buffer.IsAllWithEdges());
@@ -328,15 +312,18 @@ void ExpectSameTrees(const TreeBuffer& a, const TreeBuffer& b) {
         EXPECT_EQ(x->ancfunc, y->ancfunc);
         EXPECT_EQ(x->edges, y->edges);
         EXPECT_EQ(x->nodeLabels, y->nodeLabels);
-        EXPECT_EQ(a.GetTreeName(i), b.GetTreeName(i));
+        // Blanks in names are written as "_", like those of labels.
+        std::string name = a.GetTreeName(i);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        EXPECT_EQ(name, b.GetTreeName(i));
     }
     EXPECT_EQ(a.GetDefaultTreeNumber(), b.GetDefaultTreeNumber());
     EXPECT_EQ(a.AreRooted(), b.AreRooted());
 }
 
 TEST(TreeBufferTest, WriteReadsBackToTheSameTrees) {
-    const char* body = "first = ((A:0.25,B:1.5)boot:0.125,(C,D)7,E); "
-                       "TREE * second = (E,(D,(C,(B,A)))); TREE third = (A,B,C,D,E); END;";
+    const char* body = "'first tree' = ((A:0.25,B:1.5)boot:0.125,(C,D)7,E); "
+                       "TREE * 'Bob''s' = (E,(D,(C,(B,A)))); TREE 3 = (A,B,C,D,E); END;";
     for (bool numbers : {false, true}) {
         SCOPED_TRACE(numbers ? "numbers" : "names");
         auto original = Stored(body, {"A", "B", "C", "D", "E"});
@@ -373,7 +360,7 @@ TEST(TreeBufferTest, StopKeepsTheTreesReadAndSkipsTheRestOfTheBlock) {
     EXPECT_EQ(b.Read(body), 0);
     EXPECT_EQ(b.buffer.GetTreesStored(), 3);
     EXPECT_EQ(monitor.counts, (std::vector<long>{1, 2, 3}));
-    EXPECT_EQ(b.Rest(), " next");
+    EXPECT_EQ(b.Rest(), " BEGIN next"); // the caller goes on after the block
     EXPECT_EQ(b.buffer.GetCapacity(), 3);
 }
 
@@ -426,11 +413,14 @@ TEST(TreeBufferTest, GarbageNeverCrashes) {
         const int flips = static_cast<int>(random() % 4);
         for (int k = 0; k < flips && !text.empty(); ++k)
             text[random() % text.size()] = static_cast<char>(random() % 256);
-        for (int format : {0, TreeBuffer::kPHYLIP, TreeBuffer::kHennig86}) {
+        for (int format :
+             {0, static_cast<int>(TreeBuffer::kPHYLIP), static_cast<int>(TreeBuffer::kHennig86)}) {
             Buffer b;
             const int error = format == 0 ? b.Read(text, false) : b.Import(text, format);
             EXPECT_GE(b.buffer.GetTreesStored(), 0);
-            if (error == 0 && format == 0) EXPECT_GE(b.buffer.GetTreesStored(), 1);
+            if (error == 0 && format == 0) {
+                EXPECT_GE(b.buffer.GetTreesStored(), 1);
+            }
         }
     }
 }

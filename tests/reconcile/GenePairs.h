@@ -31,8 +31,8 @@ struct Costs {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Costs& k) {
-    return os << "{dup " << k.duplications << ", loss " << k.losses << ", dc "
-              << k.deepCoalescences << "}";
+    return os << "{dup " << k.duplications << ", loss " << k.losses << ", dc " << k.deepCoalescences
+              << "}";
 }
 
 /// A species tree and a gene tree whose leaves carry ranges from a gene-to-species table.

@@ -82,7 +82,8 @@ TEST_F(TreeLayoutTest, TwoLeavesStandAtTheTopAndBottomOfTheArea) {
     const VPortRecord* a = FindText("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->points[0].x, 400 + kMaxCharWidth / 2);
-    EXPECT_EQ(Leaf(*t, "a")->GetLabelXY(), (VPoint{400 + kMaxCharWidth / 2 + kCharWidth + 2, tp.r.top}));
+    EXPECT_EQ(Leaf(*t, "a")->GetLabelXY(),
+              (VPoint{400 + kMaxCharWidth / 2 + kCharWidth + 2, tp.r.top}));
 
     // Straight connectors: the root's vertical joins both horizontal edges.
     const std::vector<VPortRecord> lines = Records(Kind::Line);
@@ -237,12 +238,12 @@ TEST_F(TreeLayoutTest, InternalLabelsEdgeValuesAndName) {
     ASSERT_NE(name, nullptr);
     EXPECT_LT(name->points[0].y, tp.r.top);
 
-    EXPECT_NE(FindText("ninety"), nullptr);                  // the cherry's label
+    EXPECT_NE(FindText("ninety"), nullptr); // the cherry's label
     EXPECT_NE(FindText(std::to_string(t->GetRoot()->GetLabelNumber())), nullptr); // root's number
     int values = 0;
     for (const VPortRecord& r : Records(Kind::Text))
         values += r.text == "2.5000";
-    EXPECT_EQ(values, 4); // every edge but the root's
+    EXPECT_EQ(values, 4);              // every edge but the root's
     EXPECT_NE(FindText("2"), nullptr); // integer part beside the internal node
 }
 
@@ -266,6 +267,55 @@ TEST_F(TreeLayoutTest, DerivedNodesDrawThemselves) {
     drawnNodes = 0;
     t.Draw(VRect(0, 0, 400, 300), font, TS_LEFT_ROOT | TS_RECT);
     EXPECT_EQ(drawnNodes, t.GetNodes());
+}
+
+void ExpectInside(const Node* n, const VRect& area) {
+    for (; n; n = n->GetSibling()) {
+        EXPECT_TRUE(n->GetXY().x >= area.left && n->GetXY().x <= area.right &&
+                    n->GetXY().y >= area.top && n->GetXY().y <= area.bottom)
+            << n->GetXY().x << "," << n->GetXY().y;
+        ExpectInside(n->GetChild(), area);
+    }
+}
+
+TEST_F(TreeLayoutTest, DegenerateTreesStayInsideTheirArea) {
+    // One leaf alone, and trees whose edges all have length 0, have no gaps or heights to
+    // divide by; their drawings must still stand inside the area.
+    struct Case {
+        const char* tree;
+        bool zeroEdges;
+    };
+    const Case cases[] = {{nullptr, false}, {"(a,b);", true}, {"((a,b),(c,d),e);", true}};
+    const VRect area(10, 10, 410, 310);
+    for (const Case& c : cases) {
+        for (unsigned style : {TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM, unsigned{TS_SLANT}, 0u}) {
+            SCOPED_TRACE(std::string(c.tree ? c.tree : "one leaf") + " style " +
+                         std::to_string(style));
+            std::unique_ptr<Tree> t;
+            if (c.tree) {
+                t = Parsed(c.tree);
+            } else {
+                t = std::make_unique<Tree>();
+                ASSERT_EQ(t->MakeRoot(), 0);
+                ASSERT_EQ(t->MakeCurNodeALeaf(1), 0);
+                t->GetRoot()->SetLabel("a");
+                t->Update();
+            }
+            if (c.zeroEdges) {
+                SetAllEdges(*t, t->GetRoot(), 0.0f);
+                t->SetFlag(TF_EDGES);
+            }
+            device.Clear();
+            if (style)
+                t->Draw(area, font, style);
+            else
+                t->RadialDraw(area, font, style);
+            ExpectInside(t->GetRoot(), area);
+            // The radial drawing writes nothing at its root, even when that is a leaf.
+            const int labels = (style == 0 && t->GetRoot()->IsLeaf()) ? 0 : t->GetLeaves();
+            EXPECT_EQ(Records(Kind::Text).size(), static_cast<std::size_t>(labels));
+        }
+    }
 }
 
 double Direction(const Node* n, const Node* from) {

@@ -53,7 +53,8 @@ inline Node* Clade(Tree& t, const std::vector<const char*>& names) {
     std::sort(wanted.begin(), wanted.end());
     Node* hit = t.GetRoot() ? FindClade(t.GetRoot(), wanted) : nullptr;
     // Below a unary chain the lowest node is the one meant.
-    while (hit && hit->GetChild() && !hit->GetChild()->GetSibling()) hit = hit->GetChild();
+    while (hit && hit->GetChild() && !hit->GetChild()->GetSibling())
+        hit = hit->GetChild();
     return hit;
 }
 

@@ -1,6 +1,6 @@
+#include "EditTree.h"
 #include "EditNode.h"
 #include "EditTestSupport.h"
-#include "EditTree.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +69,13 @@ TEST(EditTree, CanMoveToRefusesMovesThatGiveTheSameTreeOrCannotBeMade) {
         bool expected;
     };
     const Case cases[] = {
-        {{"a"}, {"a"}, false},                     // onto itself
-        {{"a"}, {"b"}, false},                     // its sibling under a binary parent
-        {{"a"}, {"a", "b"}, false},                // its own binary parent
-        {{"a", "b"}, {"a"}, false},                // into its own subtree
+        {{"a"}, {"a"}, false},                          // onto itself
+        {{"a"}, {"b"}, false},                          // its sibling under a binary parent
+        {{"a"}, {"a", "b"}, false},                     // its own binary parent
+        {{"a", "b"}, {"a"}, false},                     // into its own subtree
         {{"a", "b", "c", "d", "e", "f"}, {"a"}, false}, // the root onto anything below it
-        {{"c"}, {"d"}, true},                      // a sibling under a parent of three
-        {{"c"}, {"c", "d", "e"}, true},            // its own parent of three
+        {{"c"}, {"d"}, true},                           // a sibling under a parent of three
+        {{"c"}, {"c", "d", "e"}, true},                 // its own parent of three
         {{"a"}, {"c"}, true},
         {{"a"}, {"a", "b", "c", "d", "e", "f"}, true}, // onto the root's edge
         {{"f"}, {"a", "b"}, true},
@@ -88,8 +88,8 @@ TEST(EditTree, CanMoveToRefusesMovesThatGiveTheSameTreeOrCannotBeMade) {
         Node* b = Clade(t, c.b);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
-        SCOPED_TRACE(std::string(c.a[0]) + " onto " + c.b[0] + " (" +
-                     std::to_string(c.b.size()) + " leaves)");
+        SCOPED_TRACE(std::string(c.a[0]) + " onto " + c.b[0] + " (" + std::to_string(c.b.size()) +
+                     " leaves)");
         EXPECT_EQ(t.CanMoveTo(a, b), c.expected);
         EXPECT_EQ(t.JoinBranches(a, b), c.expected);
         if (!c.expected) {
@@ -174,7 +174,7 @@ TEST(EditTree, DeleteBranchHandsTheChildrenToTheAncestorInPlace) {
         {"((a,b),(c,d),e);", {"a", "b"}, "(a,b,(c,d),e)"},
         {"(e,(c,d));", {"c", "d"}, "(e,c,d)"},
         {"(((a,b,c),d),e);", {"a", "b", "c", "d"}, "((a,b,c),d,e)"},
-        {"((a,b),(c,d),e);", {"a"}, "((a,b),(c,d),e)"},                      // a leaf
+        {"((a,b),(c,d),e);", {"a"}, "((a,b),(c,d),e)"},                     // a leaf
         {"((a,b),(c,d),e);", {"a", "b", "c", "d", "e"}, "((a,b),(c,d),e)"}, // the root
     };
     for (const Case& c : cases) {

@@ -1,0 +1,140 @@
+#include "ReconcileProject.h"
+
+#include "ListControl.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+ReconcileProject::ReconcileProject() = default;
+
+// Blocks observe the species profile, so they go first.
+ReconcileProject::~ReconcileProject() {
+    blocks.clear();
+    constraint.reset();
+    HostProfile.reset();
+}
+
+// ------------------------------------------------------------------ blocks
+
+AssociateProfile* ReconcileProject::GetIthBlock(int i) const {
+    if (i < 0 || i >= GetNumBlocks()) return nullptr;
+    return blocks[static_cast<std::size_t>(i)].get();
+}
+
+void ReconcileProject::SetCurrentBlock(int i) {
+    if (i >= 0 && i < GetNumBlocks()) currentBlock = i;
+}
+
+std::string ReconcileProject::GetAssociateBlockTitle(int i) const {
+    const AssociateProfile* block = GetIthBlock(i);
+    return block ? block->GetTitle() : std::string();
+}
+
+int ReconcileProject::FindBlockFromTitle(std::string_view title) const {
+    for (int i = 0; i < GetNumBlocks(); ++i) {
+        if (blocks[static_cast<std::size_t>(i)]->GetTitle() == title) return i;
+    }
+    return -1;
+}
+
+// ------------------------------------------------------------------ lists
+
+int ReconcileProject::ListHostTreeNames(NameList& list) {
+    return HostProfile ? HostProfile->ListTreeNames(list) : 0;
+}
+
+int ReconcileProject::ListAssociateTreeNames(NameList& list) {
+    AssociateProfile* block = GetIthBlock(currentBlock);
+    return block ? block->ListTreeNames(list) : 0;
+}
+
+int ReconcileProject::RebuildHostTreeNames(ListControl& list) {
+    list.Clear();
+    const int answer = ListHostTreeNames(list);
+    list.SelectItem(0);
+    currentHostTree = 0;
+    return answer;
+}
+
+void ReconcileProject::DrawReconciledTree(VRect, const VFont*, unsigned) {}
+
+void ReconcileProject::ReconcileTrees(int, int) {}
+
+// ------------------------------------------------------------------ current trees
+
+int ReconcileProject::GetNumHostTrees() const {
+    return HostProfile ? HostProfile->GetNumTrees() : 0;
+}
+
+void ReconcileProject::SetAssociateTree(int i) {
+    if (AssociateProfile* block = GetIthBlock(currentBlock)) block->SetCurrentTreeNumber(i);
+}
+
+void ReconcileProject::ReconcileCurrentTrees() {
+    for (auto& block : blocks)
+        block->ReconcileTrees(currentHostTree, -1);
+}
+
+// ------------------------------------------------------------------ include / exclude
+
+void ReconcileProject::GetInExcluded(ListControl& in, ListControl& out) {
+    for (auto& block : blocks)
+        (block->IsActive() ? in : out).AddString(block->GetTitle());
+}
+
+void ReconcileProject::HandleBlockLists(ListControl& in, ListControl& out, int flag) {
+    ListControl& from = flag ? in : out;
+    ListControl& to = flag ? out : in;
+    const int active = flag ? 0 : 1;
+    // Walk backwards so that deleting an entry does not shift those still to be seen;
+    // the moved titles keep their order at the end of the other list.
+    std::vector<std::string> moved;
+    for (int i = from.Count() - 1; i >= 0; --i) {
+        if (!from.IsSelected(i)) continue;
+        const std::string title = from.Item(i);
+        const int index = FindBlockFromTitle(title);
+        if (index < 0) continue;
+        blocks[static_cast<std::size_t>(index)]->SetIsActive(active);
+        from.Delete(i);
+        moved.insert(moved.begin(), title);
+    }
+    for (const std::string& title : moved)
+        to.AddString(title);
+}
+
+// ------------------------------------------------------------------ costs
+
+void ReconcileProject::PrepareAssociateTrees() {
+    for (auto& block : blocks) {
+        if (block->IsActive()) block->PrepareTree();
+    }
+}
+
+int ReconcileProject::CostOfHostTree(Tree& species) {
+    int cost = 0;
+    for (auto& block : blocks) {
+        if (block->IsActive()) cost += block->CostOfTree(species, criterion);
+    }
+    return cost;
+}
+
+std::string ReconcileProject::GetTotalCostString() const {
+    int cost = 0;
+    int duplications = 0;
+    int sortingEvents = 0;
+    int deepCoalescences = 0;
+    for (const auto& block : blocks) {
+        if (!block->IsActive()) continue;
+        const int blockCost = block->GetReconstructionCost();
+        if (blockCost < 0) continue;
+        cost += blockCost;
+        duplications += block->GetNumDuplications();
+        sortingEvents += block->GetNumSortingEvents();
+        deepCoalescences += block->GetDeepCoalescences();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "d+l = %d (%dd/%ds) dc=%d", cost, duplications, sortingEvents,
+                  deepCoalescences);
+    return text;
+}

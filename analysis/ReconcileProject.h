@@ -1,0 +1,220 @@
+#ifndef QNL_ANALYSIS_RECONCILEPROJECT_H
+#define QNL_ANALYSIS_RECONCILEPROJECT_H
+
+#include "AssociateProfile.h"
+#include "Criterion.h"
+#include "EditTree.h"
+#include "Profile.h"
+#include "Uniform.h"
+#include "VGeometry.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ListControl;
+class NameList;
+class NEXUSReader;
+class Tree;
+class VFont;
+
+/// The whole analysis of one open project: the species trees with their labels (one
+/// Profile), up to 60 gene-tree blocks (AssociateProfile), the current species tree and
+/// block, the optimality criterion, an optional constraint on the species tree, and the
+/// state the species-tree search works with.
+///
+/// The project file is NEXUS text, in this order: #NEXUS; a TAXA block (TITLE optional,
+/// DIMENSIONS NTAX, TAXLABELS, END); one or more DISTRIBUTION blocks (gene blocks); an
+/// optional ASSUMPTIONS block holding one CONSTRAINT command; a TREES block with the
+/// species trees. Write produces exactly this form and Read accepts it back, giving the
+/// same labels, blocks (titles, ranges, trees, order), constraint and species trees.
+/// Current indices, criterion, active flags and search results are not stored.
+///
+/// Reading is all or nothing: after a failed read the project is empty again, and
+/// GetLastStreamPos() .. GetStreamPos() bracket the offending token in Scanner positions
+/// (LocateStreamPosition in StreamLocation.h turns them into lines and columns).
+///
+/// Ownership: the project owns its species profile, its blocks and its constraint; the
+/// pointers it hands out observe and stay valid until the next Read or SetConstraint.
+/// Block indices are those of the file, 0-based; accessors given an index outside
+/// 0 ... GetNumBlocks()-1 answer null, empty or -1 and change nothing.
+class ReconcileProject {
+public:
+    static constexpr int kMaxBlocks = 60;
+    static constexpr std::size_t kMaxFileNameLength = 127;
+
+    /// Results of Save.
+    enum SaveResult : int {
+        kSaved = 0,
+        kSaveCannotCreate = 1, // no temporary file could be made beside the target
+        kSaveWriteFailed = 2,  // writing the temporary file failed; it is removed
+        kSaveCannotReplace = 3 // the temporary file could not take the target's place
+    };
+
+    ReconcileProject();
+    virtual ~ReconcileProject();
+    ReconcileProject(const ReconcileProject&) = delete;
+    ReconcileProject& operator=(const ReconcileProject&) = delete;
+
+    // ------------------------------------------------------------------ file
+    /// Character position (Scanner count) of the end of the offending token of the last
+    /// failed read.
+    virtual long GetStreamPos() const { return StreamPos; }
+    /// Reads a project from s (see the class comment). 0 on success, else the error code
+    /// of the message table (GetErrorMsg): 23 not NEXUS, 14/15/6 a bad first block header,
+    /// 34 a block out of place, 38/40/39/37 a bad TAXA block, 52 or 25 a bad NTAX value,
+    /// a block's own code (22, 35, range and tree codes), 22/37/6 a bad ASSUMPTIONS block
+    /// (or 59 when the constraint lacks species), 28 no TREES block where one is due, 35 a
+    /// species tree that is not fully resolved, or the species tree reader's code.
+    virtual int ReadStream(std::istream* s);
+    /// Reads the project file path: its name is kept (first 127 characters) for error 23,
+    /// and relative IMPORT file names are found beside it. The second argument is unused.
+    /// A file that cannot be opened reads as empty: error 23 naming it.
+    virtual int Read(const char* path, const char* unused = nullptr);
+    /// Writes the whole project file. True when the stream is still good.
+    virtual bool Write(std::ostream& os);
+    /// Writes the project to path without ever losing the previous file: the text goes to
+    /// a temporary file in the same folder, which then replaces path in one rename.
+    virtual int Save(const std::string& path);
+
+    // ------------------------------------------------------------------ drawing
+    /// The current species tree (left) and the current block's current gene tree (right)
+    /// with the gene-to-species links between them; with titles, tree names, block title
+    /// and the total cost line framed above.
+    virtual void DrawTanglegram(VRect r, const VFont* font, unsigned style, int titles);
+
+    // ------------------------------------------------------------------ blocks
+    virtual AssociateProfile* GetIthBlock(int i) const;
+    virtual int GetCurrentBlock() const { return currentBlock; }
+    virtual int GetNumBlocks() const { return static_cast<int>(blocks.size()); }
+
+    // ------------------------------------------------------------------ lists
+    /// The species tree names into list, the default tree selected. 0 or the list's
+    /// negative answer (Profile::ListTreeNamesMessage gives its text); 0 with no species.
+    virtual int ListHostTreeNames(NameList& list);
+    /// The current block's tree names into list.
+    virtual int ListAssociateTreeNames(NameList& list);
+
+    /// The project itself draws and reconciles nothing: the blocks do.
+    virtual void DrawReconciledTree(VRect r, const VFont* font, unsigned style);
+    virtual void ReconcileTrees(int host, int associate);
+
+    // ------------------------------------------------------------------ current trees
+    /// Index of the current species tree.
+    virtual int GetHostTree() const { return currentHostTree; }
+    virtual void SetHostTree(int i) { currentHostTree = i; }
+    /// Makes tree i the current block's current gene tree.
+    virtual void SetAssociateTree(int i);
+    /// Every block, active or not, reconciles the current species tree with its current
+    /// gene tree.
+    virtual void ReconcileCurrentTrees();
+
+    // ------------------------------------------------------------------ costs (see also
+    // the cost reports and random trees, and the search)
+    /// The species trees as a stand-alone NEXUS tree file with a TRANSLATE table. True when
+    /// the stream is good and the user did not stop.
+    virtual bool SaveHostTrees(std::ostream& os);
+    /// Clears list, lists the species tree names again, selects the first and makes species
+    /// tree 0 current.
+    virtual int RebuildHostTreeNames(ListControl& list);
+    /// Title of block i; empty for an index outside the blocks.
+    virtual std::string GetAssociateBlockTitle(int i) const;
+    virtual int GetNumHostTrees() const;
+    virtual AssociateProfile* GetAssociateBlock(int i) const { return GetIthBlock(i); }
+    /// Makes block i current (ignored outside the blocks).
+    virtual void SetCurrentBlock(int i);
+
+    // ------------------------------------------------------------------ include / exclude
+    /// Adds each block's title to in when the block is active, to out otherwise.
+    virtual void GetInExcluded(ListControl& in, ListControl& out);
+    /// Index of the first block titled exactly title, or -1.
+    virtual int FindBlockFromTitle(std::string_view title) const;
+    /// flag non-zero: every title selected in in moves to out and its block becomes
+    /// inactive; flag 0: every title selected in out moves to in and its block becomes
+    /// active. Titles naming no block are left where they are.
+    virtual void HandleBlockLists(ListControl& in, ListControl& out, int flag);
+
+    /// Every active block prepares its current gene tree for costing.
+    virtual void PrepareAssociateTrees();
+    /// Sum over the active blocks of the cost of their prepared gene trees on species under
+    /// the criterion. Changes the species tree's marks and working fields.
+    virtual int CostOfHostTree(Tree& species);
+
+    virtual long GetLastStreamPos() const { return LastStreamPos; }
+    /// 1 after a successful read.
+    virtual int HaveTrees() const { return haveTrees; }
+    virtual Criterion GetOptimalityCriterion() const { return criterion; }
+    virtual void SetOptimalityCriterion(Criterion c) { criterion = c; }
+    virtual Profile* GetHostProfile() const { return HostProfile.get(); }
+    /// "d+l = %d (%dd/%ds) dc=%d": cost, duplications, sorting events and deep
+    /// coalescences summed over the active blocks that have a reconciliation.
+    virtual std::string GetTotalCostString() const;
+    virtual int CanDraw() const { return canDraw; }
+    virtual void SetCanDraw(int on) { canDraw = on; }
+
+    // ------------------------------------------------------------------ constraint
+    /// The constraint tree over the species (leaf numbers are species numbers), or null.
+    virtual EditTree* GetConstraint() const { return constraint.get(); }
+    /// Replaces the constraint (null removes it).
+    virtual void SetConstraint(std::unique_ptr<EditTree> tree);
+    /// Writes the constraint to the log: "No constraint defined", or "Constraint tree" and
+    /// the tree drawn as text.
+    virtual void ShowConstraint();
+    /// While the constraint is enforced: marks (NF_LOST) each node of t whose cluster is a
+    /// group of the constraint. When t lacks a group, asks whether to go on without the
+    /// constraint: Yes stops enforcing it, No halts the search and abandons its trees.
+    virtual void EnforceConstraint(Tree& t);
+
+    // ------------------------------------------------------------------ search state
+    /// Whether the constraint is enforced in the running search.
+    int GetEnforce() const { return enforce; }
+    void SetEnforce(int on) { enforce = on; }
+    int IsHalted() const { return halted; }
+    void SetHalted(int on) { halted = on; }
+    /// Set when the user declined to go on without the constraint.
+    int IsConstraintAbandoned() const { return constraintAbandoned; }
+
+    /// The project's random number generator, seeded from the clock at construction; its
+    /// state carries from one random run to the next.
+    Uniform& GetRandom() { return rng; }
+    const std::string& GetFileName() const { return fileName; }
+
+protected:
+    /// Empties the project after a failed read: no species, no blocks, indices 0.
+    void clearContents();
+    /// Records where reading failed: end at position, start length characters before it.
+    int failAt(int error, long position, long length);
+    /// failAt with the token pointed at by pointAt, or else the reader's position and the
+    /// saved offending token.
+    int failAtReader(int error, const NEXUSReader& r);
+    /// Names token, which ended at position end, as the offending one; returns error.
+    int pointAt(int error, const std::string& token, long end);
+    int readTaxaBlock(NEXUSReader& r);
+    int readConstraintBlock(NEXUSReader& r);
+
+    int haveTrees = 0;
+    std::string fileName;
+    std::string sourcePath; // the whole path last given to Read
+    std::unique_ptr<Profile> HostProfile;
+    double ntax = 0;
+    std::vector<std::unique_ptr<AssociateProfile>> blocks;
+    int currentBlock = 0;
+    Uniform rng{0};
+    int currentHostTree = 0;
+    long StreamPos = 0;
+    long LastStreamPos = 0;
+    long pointedEnd = -1; // set by pointAt while reading
+    long pointedLength = 0;
+    Criterion criterion = duplication;
+    int canDraw = 1;
+    std::unique_ptr<EditTree> constraint;
+
+    // Search state used by the constraint.
+    int enforce = 0;
+    int halted = 0;
+    int constraintAbandoned = 0;
+};
+
+#endif

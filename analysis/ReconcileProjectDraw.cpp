@@ -1,0 +1,80 @@
+#include "ReconcileProject.h"
+
+#include "VPort.h"
+
+#include <algorithm>
+
+namespace {
+
+// Style bits added for the two halves of the tanglegram: the species tree has its root on
+// the left, the gene tree is mirrored with its root on the right.
+constexpr unsigned kSpeciesHalfStyle = 0x41;
+constexpr unsigned kGeneHalfStyle = 0x42;
+// With the phylogram bit, this bit asks for both trees on one scale of height.
+constexpr unsigned kCommonScaleStyle = 0x200;
+
+int scaledWidth(int width, float height, float largest) {
+    if (largest <= 0) return width;
+    return static_cast<int>(static_cast<float>(width) * height / largest);
+}
+
+} // namespace
+
+void ReconcileProject::DrawTanglegram(VRect r, const VFont* font, unsigned style, int titles) {
+    AssociateProfile* block = GetIthBlock(currentBlock);
+    if (!HostProfile || !block) return;
+    Tree species;
+    if (HostProfile->GetIthTree(currentHostTree, species) != 0 || !species.GetRoot()) return;
+    Tree gene;
+    if (block->GetCurrentTree(gene) != 0 || !gene.GetRoot()) return;
+
+    VPort& port = GetVPort();
+    port.Black();
+    port.SelectAFont(font);
+    const int charWidth = port.MaxCharWidth();
+    const int fontHeight = port.FontHeight();
+    const VRect outer = r;
+    r.Inset(charWidth, fontHeight);
+    const int half = r.GetWidth() / 2;
+    const int gap = half / 8;
+
+    VRect speciesPart = r;
+    speciesPart.SetRight(r.GetRight() - (half + gap + HostProfile->GetLabelLength() + charWidth));
+    VRect genePart = r;
+    genePart.SetLeft(r.GetLeft() + half + gap + charWidth + block->GetLabelLength());
+
+    const LadderType ladder = block->GetLadderType();
+    species.Ladderise(ladder);
+    gene.Ladderise(ladder);
+
+    if (species.IsFlag(TF_EDGES) && gene.IsFlag(TF_EDGES) && (style & TS_PHYLOGRAM) &&
+        (style & kCommonScaleStyle)) {
+        const float speciesHeight = species.GetMaxHeight();
+        const float geneHeight = gene.GetMaxHeight();
+        const float largest = std::max(speciesHeight, geneHeight);
+        // Each tree keeps its root where it is: the species root on the left, the gene
+        // root on the right.
+        speciesPart.SetRight(speciesPart.GetLeft() +
+                             scaledWidth(speciesPart.GetWidth(), speciesHeight, largest));
+        genePart.SetLeft(genePart.GetRight() -
+                         scaledWidth(genePart.GetWidth(), geneHeight, largest));
+    }
+
+    species.Draw(speciesPart, font, style | kSpeciesHalfStyle);
+    gene.Draw(genePart, font, style | kGeneHalfStyle);
+
+    VRect band(r.GetLeft() + half - gap, r.GetTop(), r.GetLeft() + half + gap, r.GetBottom());
+    block->DrawAssociations(species, gene, band);
+
+    if (titles) {
+        const int above = fontHeight * 3 / 2;
+        if (const char* name = species.GetName())
+            port.FramedText(name, VPoint{speciesPart.GetLeft(), speciesPart.GetTop() - above});
+        if (const char* name = gene.GetName())
+            port.FramedText(name, VPoint{genePart.GetLeft(), genePart.GetTop() - above});
+        port.WidePen(2);
+        port.FramedText(block->GetTitle(),
+                        VPoint{genePart.GetLeft(), genePart.GetTop() - 2 * above});
+        port.FramedText(GetTotalCostString(), VPoint{outer.GetLeft(), outer.GetTop()});
+    }
+}

@@ -1,0 +1,209 @@
+#include "ReconcileProject.h"
+
+#include "Errors.h"
+#include "NEXUSReader.h"
+#include "ProjectErrors.h"
+#include "ReaderErrors.h"
+#include "TreeReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMaxTaxaTitleLength = 256;
+
+/// "BEGIN name;" read like NEXUSReader::GetBlock, but keeping the block name and the
+/// position after it, so that a block out of place can be named and pointed at.
+struct BlockHeader {
+    int code = 0;     // block code; 0 for an unknown name or a broken header
+    int error = 0;    // 0, or the error of a broken header (1, 14, 15, 6)
+    std::string name; // the block name as written
+    long nameEnd = 0; // reader position after the name
+};
+
+BlockHeader readBlockHeader(NEXUSReader& r) {
+    BlockHeader header;
+    if (r.GetCommand() != kCmdBEGIN) {
+        header.error = r.GetError() != 0 ? r.GetError() : ReaderError::ExpectBegin;
+        return header;
+    }
+    if (r.GetToken() != ttIDENTIFIER) {
+        header.error = ReaderError::ExpectBlockName;
+        return header;
+    }
+    header.name = r.GetBuffer();
+    header.nameEnd = r.GetPosition();
+    header.code = LookupBlock(header.name.c_str());
+    if (header.code != 0 && r.GetToken() != ttSEMICOLON) {
+        header.code = 0;
+        header.error = kErrExpectSemicolon;
+    }
+    return header;
+}
+
+long offendingTokenLength() {
+    return static_cast<long>(std::min<std::size_t>(std::strlen(GetOffendingToken()), 2048));
+}
+
+} // namespace
+
+int ReconcileProject::Read(const char* path, const char*) {
+    sourcePath = path ? path : "";
+    fileName = sourcePath.substr(0, kMaxFileNameLength);
+    std::ifstream file(sourcePath, std::ios::binary);
+    // A file that cannot be opened reads as empty and so is not a NEXUS file (23), which
+    // names it.
+    return ReadStream(&file);
+}
+
+int ReconcileProject::ReadStream(std::istream* s) {
+    clearContents();
+    haveTrees = 0;
+    pointedEnd = -1;
+    pointedLength = 0;
+    NEXUSReader r(s);
+
+    // Step 1: the header.
+    if (!r.IsNEXUSFile()) {
+        const long length = static_cast<long>(std::strlen(r.GetBuffer()));
+        SaveToken(fileName.c_str());
+        return failAt(ProjectError::NotNEXUS, r.GetPosition(), length);
+    }
+
+    HostProfile = std::make_unique<Profile>();
+    // Files imported by a relative name are found beside the project file.
+    HostProfile->SetSourcePath(sourcePath);
+
+    // Step 2: the species.
+    BlockHeader header = readBlockHeader(r);
+    if (header.error != 0) return failAtReader(header.error, r);
+    if (header.code != kBlkTAXA) {
+        SaveToken(header.name.c_str());
+        return failAt(ProjectError::UnexpectedBlock, header.nameEnd,
+                      static_cast<long>(header.name.size()));
+    }
+    if (int error = readTaxaBlock(r); error != 0) return failAtReader(error, r);
+
+    // Step 3: the gene blocks, at least one.
+    header = readBlockHeader(r);
+    if (header.error != 0) return failAtReader(header.error, r);
+    if (header.code != kBlkDISTRIBUTION) {
+        SaveToken(header.name.c_str());
+        return failAt(ProjectError::UnexpectedBlock, header.nameEnd,
+                      static_cast<long>(header.name.size()));
+    }
+    while (header.code == kBlkDISTRIBUTION && GetNumBlocks() < kMaxBlocks) {
+        auto block = std::make_unique<AssociateProfile>(HostProfile.get(), GetNumBlocks());
+        block->SetSourcePath(sourcePath);
+        const int error = block->Read(r);
+        if (error != 0) return failAtReader(error, r);
+        blocks.push_back(std::move(block));
+        header = readBlockHeader(r);
+    }
+
+    // Step 4: the optional constraint.
+    if (header.code == kBlkASSUMPTIONS) {
+        if (int error = readConstraintBlock(r); error != 0) return failAtReader(error, r);
+        header = readBlockHeader(r);
+    }
+
+    // Step 5: the species trees. A block met here instead (a 61st gene block, say) is
+    // pointed at by its name.
+    if (header.code != kBlkTREES) {
+        if (header.error == 0 && !header.name.empty())
+            return failAt(ProjectError::ExpectTreesBlock, header.nameEnd,
+                          static_cast<long>(header.name.size()));
+        return failAtReader(ProjectError::ExpectTreesBlock, r);
+    }
+    if (int error = HostProfile->ReadTrees(r); error != 0) return failAtReader(error, r);
+    if (!HostProfile->IsFlag(PF_BINARY)) return failAtReader(ProjectError::NotBinary, r);
+
+    // Step 6: what follows the TREES block is not read.
+    haveTrees = 1;
+    return 0;
+}
+
+int ReconcileProject::readTaxaBlock(NEXUSReader& r) {
+    int command = r.GetCommand();
+    if (command == kCmdTITLE) {
+        std::string title; // read and not kept: the species are titled by their trees
+        if (int error = r.GetStringCommand(title, static_cast<int>(kMaxTaxaTitleLength));
+            error != 0)
+            return error;
+        command = r.GetCommand();
+    }
+    if (command != kCmdDIMENSIONS) return ProjectError::ExpectDimensions;
+    if (r.GetCommand() != kCmdNTAX) return ProjectError::ExpectNtax;
+    if (int error = r.GetValueField(ntax); error != 0) return error;
+    // The count decides how many names are read: it must fit a label table.
+    if (ntax > Tree::kMaxLeaves || ntax < 1) {
+        const std::string number = r.GetBuffer();
+        return pointAt(ntax < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
+                       r.GetPosition());
+    }
+    if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
+
+    if (r.GetCommand() != kCmdTAXLABELS) return ProjectError::ExpectTaxLabels;
+    if (int error = HostProfile->ReadLabels(r, static_cast<int>(ntax)); error != 0) return error;
+    if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
+    r.GetToken(); // the ";" after END, not checked
+    return 0;
+}
+
+int ReconcileProject::readConstraintBlock(NEXUSReader& r) {
+    if (r.GetCommand() != kCmdCONSTRAINT) return ProjectError::CommandMisused;
+    const tokentypes nameToken = r.GetToken();
+    if (nameToken != ttIDENTIFIER && nameToken != ttNUMBER) return ReaderError::ExpectTreeName;
+    const std::string name = r.GetBuffer();
+    if (r.GetToken() != ttEQUALS) return ReaderError::ExpectEquals;
+
+    // The description is read by a plain tree reader on the same stream; its count of
+    // characters carries the main reader's position over the tree.
+    auto tree = std::make_unique<EditTree>();
+    TreeReader reader(r.GetStream());
+    const int error = reader.Read(tree.get(), &HostProfile->GetLabels());
+    r.IncrementPos(reader.GetPosition());
+    if (error != 0) return error;
+    // Every species must be in the constraint: its groups are compared with clusters of
+    // trees on all species, and a search may start from it.
+    if (tree->GetLeaves() != HostProfile->GetNumLabels()) return ProjectError::MissingTaxa;
+    tree->SetName(name.c_str());
+    tree->SetFlag(TF_ROOTED);
+    tree->Update();
+    tree->LabelLeaves(HostProfile->GetLabels());
+    constraint = std::move(tree);
+
+    if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
+    if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
+    return 0;
+}
+
+int ReconcileProject::pointAt(int error, const std::string& token, long end) {
+    SaveToken(token.c_str());
+    pointedEnd = end;
+    pointedLength = static_cast<long>(token.size());
+    return error;
+}
+
+int ReconcileProject::failAtReader(int error, const NEXUSReader& r) {
+    if (pointedEnd >= 0) return failAt(error, pointedEnd, pointedLength);
+    return failAt(error, r.GetPosition(), offendingTokenLength());
+}
+
+int ReconcileProject::failAt(int error, long position, long length) {
+    clearContents();
+    StreamPos = position;
+    LastStreamPos = std::max(0L, position - length);
+    return error;
+}
+
+void ReconcileProject::clearContents() {
+    blocks.clear();
+    constraint.reset();
+    HostProfile.reset();
+    currentBlock = 0;
+    currentHostTree = 0;
+}

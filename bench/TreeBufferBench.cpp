@@ -1,0 +1,103 @@
+// Reading, writing and rebuilding stored trees: a gene-tree block or a search result holds
+// thousands of trees, and each is rebuilt whenever it is shown or costed.
+#include "BinaryTree.h"
+#include "Labels.h"
+#include "Tree.h"
+#include "TreeBuffer.h"
+#include "Uniform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kTrees = 10000;
+constexpr int kLeaves = 100;
+
+Labels MakeLabels() {
+    Labels labels;
+    for (int i = 1; i <= kLeaves; ++i)
+        labels.AddLabel("taxon" + std::to_string(i), i);
+    labels.SetLabelsRead(true);
+    return labels;
+}
+
+// The body of a TREES block after its first TREE keyword: kTrees named random binary trees,
+// written by the buffer itself.
+const std::string& TreesBlockBody() {
+    static const std::string body = [] {
+        Labels labels = MakeLabels();
+        TreeBuffer buffer;
+        buffer.SetLabels(&labels);
+        Uniform u(4711);
+        for (int i = 0; i < kTrees; ++i) {
+            BinaryTree t;
+            t.Random(true, u, kLeaves);
+            t.Update();
+            t.SetName(("t" + std::to_string(i + 1)).c_str());
+            t.LabelLeaves(labels);
+            buffer.PutTree(t);
+        }
+        buffer.SetRooted(true);
+        std::ostringstream out;
+        buffer.Write(out, labels, false);
+        std::string text = out.str();
+        text.erase(0, text.find("TREE ") + 5);
+        return text + "END;\n";
+    }();
+    return body;
+}
+
+void BM_ReadTreesBlock(benchmark::State& state) {
+    const std::string& body = TreesBlockBody();
+    for (auto _ : state) {
+        Labels labels = MakeLabels();
+        TreeBuffer buffer;
+        buffer.SetLabels(&labels);
+        std::istringstream in(body);
+        if (buffer.ReadTrees(&in, true) != 0 || buffer.GetTreesStored() != kTrees)
+            state.SkipWithError("the block did not read back");
+        benchmark::DoNotOptimize(buffer.GetTreesStored());
+    }
+    state.counters["trees/s"] = benchmark::Counter(static_cast<double>(kTrees) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadTreesBlock)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTreesBlock(benchmark::State& state) {
+    Labels labels = MakeLabels();
+    TreeBuffer buffer;
+    buffer.SetLabels(&labels);
+    std::istringstream in(TreesBlockBody());
+    buffer.ReadTrees(&in, true);
+    for (auto _ : state) {
+        std::ostringstream out;
+        buffer.Write(out, labels, false);
+        benchmark::DoNotOptimize(out.tellp());
+    }
+    state.counters["trees/s"] = benchmark::Counter(static_cast<double>(kTrees) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteTreesBlock)->Unit(benchmark::kMillisecond);
+
+void BM_GetTree(benchmark::State& state) {
+    Labels labels = MakeLabels();
+    TreeBuffer buffer;
+    buffer.SetLabels(&labels);
+    std::istringstream in(TreesBlockBody());
+    buffer.ReadTrees(&in, true);
+    int i = 0;
+    for (auto _ : state) {
+        Tree t;
+        buffer.GetTree(i, t);
+        benchmark::DoNotOptimize(t.GetRoot());
+        i = (i + 1) % kTrees;
+    }
+    state.counters["trees/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetTree);
+
+} // namespace

@@ -1,0 +1,48 @@
+#ifndef QNL_CLI_CLISUPPORT_H
+#define QNL_CLI_CLISUPPORT_H
+
+#include "Criterion.h"
+#include "LogStream.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ReconcileProject;
+
+/// Reports go to one of the standard streams: standard output normally, standard error
+/// when the command prints JSON on standard output.
+class StdStreamLogSink : public LogSink {
+public:
+    explicit StdStreamLogSink(std::ostream& os) : os_(os) {}
+    void Append(std::string_view text) override;
+
+private:
+    std::ostream& os_;
+};
+
+/// Reads the project at path. On failure prints "PATH:LINE:COLUMN: error CODE: MESSAGE",
+/// the offending line and a caret under the offending token on standard error, and
+/// returns false.
+bool LoadProject(const std::string& path, ReconcileProject& project);
+
+/// "dl", "dup" or "dc" (also the words "duplication", "duplications", "deep-coalescence").
+std::optional<Criterion> ParseCriterion(const std::string& text);
+/// The short name of a criterion: "dl", "dup" or "dc".
+const char* CriterionName(Criterion c);
+/// The criterion in words, as the reports write it.
+const char* CriterionDescription(Criterion c);
+
+/// A block named on the command line: a 1-based number or a title. The 0-based index, or
+/// -1 (having said why on standard error).
+int FindBlock(const ReconcileProject& project, const std::string& text);
+
+/// Makes the listed blocks inactive; false (having said why) when one is unknown.
+bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
+
+/// A 1-based species-tree number given on the command line, checked against the project;
+/// the 0-based index or -1 (having said why).
+int CheckSpeciesTree(const ReconcileProject& project, int number);
+
+#endif

@@ -1,0 +1,327 @@
+// The project commands of qnl: check, costs, write, constraint and draw.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "Pictures.h"
+#include "ReconcileProject.h"
+#include "ReconciledTree.h"
+#include "TreePlot.h"
+#include "VPort.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ------------------------------------------------------------------------------ check
+
+int Check(const std::string& path) {
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(path, project)) return 1;
+    Profile* species = project.GetHostProfile();
+    std::cout << "Project " << path << "\n";
+    std::cout << "Species: " << species->GetNumLabels() << "\n";
+    for (int i = 1; i <= species->GetNumLabels(); i++)
+        std::cout << "  " << i << " " << species->GetLabel(i, false) << "\n";
+    std::cout << "Gene blocks: " << project.GetNumBlocks() << "\n";
+    for (int b = 0; b < project.GetNumBlocks(); b++) {
+        AssociateProfile* block = project.GetIthBlock(b);
+        std::cout << "  " << b + 1 << " \"" << block->GetTitle() << "\": "
+                  << block->GetNumLabels() << " genes, " << block->GetNumTrees()
+                  << (block->GetNumTrees() == 1 ? " gene tree" : " gene trees")
+                  << (block->GetHasMissingSpecies() ? ", some species missing" : "") << "\n";
+    }
+    std::cout << "Species trees: " << species->GetNumTrees() << "\n";
+    for (int i = 0; i < species->GetNumTrees(); i++)
+        std::cout << "  " << i + 1 << " " << species->GetIthTreeName(i) << "\n";
+    std::cout << "Constraint: ";
+    if (EditTree* constraint = project.GetConstraint()) {
+        constraint->WritePHYLIP(std::cout);
+        std::cout << ";\n";
+    } else {
+        std::cout << "none\n";
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------ costs
+
+struct CostsOptions {
+    std::string path;
+    int speciesTree = 1;
+    std::vector<std::string> geneTrees; // BLOCK=N
+    std::string criterion = "dl";
+    std::vector<std::string> excluded;
+    bool json = false;
+};
+
+// Applies the BLOCK=N choices of gene trees; false (having said why) on a bad one.
+bool ChooseGeneTrees(ReconcileProject& project, const std::vector<std::string>& choices) {
+    for (const std::string& choice : choices) {
+        const std::size_t eq = choice.rfind('=');
+        if (eq == std::string::npos) {
+            std::cerr << "qnl: --gene-tree wants BLOCK=N, not \"" << choice << "\"\n";
+            return false;
+        }
+        const int block = FindBlock(project, choice.substr(0, eq));
+        if (block < 0) return false;
+        int number = 0;
+        try {
+            number = std::stoi(choice.substr(eq + 1));
+        } catch (const std::exception&) {
+            number = 0;
+        }
+        const int trees = project.GetIthBlock(block)->GetNumTrees();
+        if (number < 1 || number > trees) {
+            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree \""
+                      << choice.substr(eq + 1) << "\" (it has " << trees << ")\n";
+            return false;
+        }
+        project.GetIthBlock(block)->SetCurrentTreeNumber(number - 1);
+    }
+    return true;
+}
+
+std::string StatusLine(AssociateProfile& block) {
+    const int cost = block.GetReconstructionCost();
+    if (cost < 0) return "N/A";
+    char line[128];
+    std::snprintf(line, sizeof line, "d+l = %d (%dd/%d l) dc = %d", cost,
+                  block.GetNumDuplications(), block.GetNumSortingEvents(),
+                  block.GetDeepCoalescences());
+    return line;
+}
+
+int Costs(const CostsOptions& o) {
+    const auto criterion = ParseCriterion(o.criterion);
+    if (!criterion) {
+        std::cerr << "qnl: unknown criterion \"" << o.criterion << "\" (dl, dup or dc)\n";
+        return 2;
+    }
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(o.path, project)) return 1;
+    const int species = CheckSpeciesTree(project, o.speciesTree);
+    if (species < 0 || !ChooseGeneTrees(project, o.geneTrees) ||
+        !ExcludeBlocks(project, o.excluded))
+        return 1;
+    project.SetOptimalityCriterion(*criterion);
+    project.SetHostTree(species);
+    project.ReconcileCurrentTrees();
+
+    nlohmann::json blocks = nlohmann::json::array();
+    int sumCost = 0, sumDup = 0, sumLoss = 0, sumDC = 0;
+    for (int b = 0; b < project.GetNumBlocks(); b++) {
+        AssociateProfile& block = *project.GetIthBlock(b);
+        const int cost = block.GetReconstructionCost();
+        if (block.IsActive() && cost >= 0) {
+            sumCost += cost;
+            sumDup += block.GetNumDuplications();
+            sumLoss += block.GetNumSortingEvents();
+            sumDC += block.GetDeepCoalescences();
+        }
+        blocks.push_back({{"title", block.GetTitle()},
+                          {"gene_tree", block.GetCurrentTreeName()},
+                          {"duplications", block.GetNumDuplications()},
+                          {"losses", block.GetNumSortingEvents()},
+                          {"deep_coalescences", block.GetDeepCoalescences()},
+                          {"active", block.IsActive() != 0}});
+        if (!o.json)
+            std::cout << block.GetTitle() << (block.IsActive() ? "" : " (excluded)") << "\n  "
+                      << StatusLine(block) << "\n";
+    }
+
+    std::unique_ptr<Tree> speciesTree = std::make_unique<Tree>();
+    project.GetHostProfile()->GetIthTree(species, *speciesTree);
+    project.PrepareAssociateTrees();
+    const int criterionCost = project.CostOfHostTree(*speciesTree);
+
+    const std::string treeName = project.GetHostProfile()->GetIthTreeName(species);
+    if (o.json) {
+        nlohmann::json out = {{"species_tree", treeName},
+                              {"criterion", CriterionName(*criterion)},
+                              {"blocks", blocks},
+                              {"total",
+                               {{"duplications", sumDup},
+                                {"losses", sumLoss},
+                                {"deep_coalescences", sumDC},
+                                {"cost", sumCost}}},
+                              {"criterion_cost", criterionCost}};
+        std::cout << out.dump(2) << "\n";
+    } else {
+        std::cout << "Species tree " << species + 1 << " (" << treeName << ")\n  "
+                  << project.GetTotalCostString() << "\n";
+        std::cout << "Cost under " << CriterionDescription(*criterion) << ": " << criterionCost
+                  << "\n";
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------ write
+
+int Write(const std::string& path, const std::string& out) {
+    // The project text itself may go to standard output.
+    StdStreamLogSink sink(out.empty() ? std::cerr : std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(path, project)) return 1;
+    if (out.empty()) {
+        project.Write(std::cout);
+        return std::cout.good() ? 0 : 1;
+    }
+    if (project.Save(out) != ReconcileProject::kSaved) {
+        std::cerr << "qnl: cannot write " << out << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------ constraint
+
+int ShowConstraint(const std::string& path) {
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(path, project)) return 1;
+    project.ShowConstraint();
+    return 0;
+}
+
+// ------------------------------------------------------------------------------ draw
+
+struct DrawOptions {
+    std::string path;
+    std::string out;
+    std::string view = "reconciled";
+    std::string block = "1";
+    int speciesTree = 1;
+    int geneTree = 0; // 0: the block's current tree
+    std::string size = "800x600";
+};
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    char x = 0;
+    std::istringstream in(text);
+    return static_cast<bool>(in >> width >> x >> height) && x == 'x' && in.peek() == EOF &&
+           width > 0 && height > 0 && width <= 20000 && height <= 20000;
+}
+
+int Draw(const DrawOptions& o) {
+    int width = 0, height = 0;
+    if (!ParseSize(o.size, width, height)) {
+        std::cerr << "qnl: --size wants WIDTHxHEIGHT, such as 800x600\n";
+        return 2;
+    }
+    if (o.view != "reconciled" && o.view != "gene" && o.view != "tanglegram" &&
+        o.view != "species") {
+        std::cerr << "qnl: unknown view \"" << o.view
+                  << "\" (reconciled, gene, tanglegram or species)\n";
+        return 2;
+    }
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(o.path, project)) return 1;
+    const int species = CheckSpeciesTree(project, o.speciesTree);
+    const int block = FindBlock(project, o.block);
+    if (species < 0 || block < 0) return 1;
+    AssociateProfile& genes = *project.GetIthBlock(block);
+    if (o.geneTree != 0) {
+        if (o.geneTree < 1 || o.geneTree > genes.GetNumTrees()) {
+            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree " << o.geneTree
+                      << " (it has " << genes.GetNumTrees() << ")\n";
+            return 1;
+        }
+        genes.SetCurrentTreeNumber(o.geneTree - 1);
+    }
+    project.SetHostTree(species);
+    project.SetCurrentBlock(block);
+    project.ReconcileCurrentTrees();
+
+    VPort& port = GetVPort();
+    std::string error;
+    const bool ok = DrawPicture(o.out, width, height, [&](const VRect& area) {
+        VRect r = area;
+        r.Inset(16, 16);
+        const VFont* font = port.GetFont("Arial,10");
+        port.SelectAFont(font);
+        port.Black();
+        if (o.view == "reconciled")
+            genes.DrawReconciledTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_NOEDGES);
+        else if (o.view == "gene")
+            genes.DrawAssociateTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
+        else if (o.view == "tanglegram")
+            project.DrawTanglegram(r, font, TS_RECT | TS_NOEDGES, 1);
+        else {
+            Profile& profile = *project.GetHostProfile();
+            r.right -= profile.GetLabelLength() + port.MaxCharWidth();
+            profile.DrawIthTree(species, r, font, TS_LEFT_ROOT | TS_RECT | TS_NAME);
+        }
+    }, error);
+    if (!ok) {
+        std::cerr << "qnl: " << error << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << o.out << "\n";
+    return 0;
+}
+
+} // namespace
+
+void RegisterProjectCommands(CLI::App& app) {
+    {
+        auto path = std::make_shared<std::string>();
+        auto* cmd = app.add_subcommand("check", "Read a project and summarise it");
+        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        cmd->callback([path] { SetCommandStatus(Check(*path)); });
+    }
+    {
+        auto o = std::make_shared<CostsOptions>();
+        auto* cmd = app.add_subcommand(
+            "costs", "Reconcile a species tree with every block's gene tree and show the costs");
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
+        cmd->add_option("--gene-tree", o->geneTrees,
+                        "BLOCK=N: gene tree N (from 1) of a block (number or title)");
+        cmd->add_option("--criterion", o->criterion,
+                        "dl (duplications and losses), dup (duplications only) or dc "
+                        "(deep coalescences)");
+        cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+        cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
+        cmd->callback([o] { SetCommandStatus(Costs(*o)); });
+    }
+    {
+        auto path = std::make_shared<std::string>();
+        auto out = std::make_shared<std::string>();
+        auto* cmd = app.add_subcommand("write", "Write the project back in the project format");
+        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        cmd->add_option("-o,--output", *out, "Output file (standard output when absent)");
+        cmd->callback([path, out] { SetCommandStatus(Write(*path, *out)); });
+    }
+    {
+        auto path = std::make_shared<std::string>();
+        auto* cmd = app.add_subcommand("constraint", "Show the constraint on the species tree");
+        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        cmd->callback([path] { SetCommandStatus(ShowConstraint(*path)); });
+    }
+    {
+        auto o = std::make_shared<DrawOptions>();
+        auto* cmd = app.add_subcommand("draw", "Draw a tree of the project into a picture");
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        cmd->add_option("--out", o->out, "Picture file: .png, .svg or .pdf")->required();
+        cmd->add_option("--view", o->view, "reconciled, gene, tanglegram or species");
+        cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
+        cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
+        cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
+        cmd->add_option("--size", o->size, "Picture size WIDTHxHEIGHT (pixels)");
+        cmd->callback([o] { SetCommandStatus(Draw(*o)); });
+    }
+}

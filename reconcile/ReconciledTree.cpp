@@ -1,0 +1,281 @@
+#include "ReconciledTree.h"
+
+#include "AssociateTree.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+AssociateNode* Gene(Node* n) {
+    return static_cast<AssociateNode*>(n);
+}
+
+bool HasLineage(const Node* n) {
+    return n->IsFlag(NF_PRESENT);
+}
+
+bool IsPresent(const Node* n) {
+    return n->IsFlag(NF_PRESENT) && !n->IsFlag(NF_LOST);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ ReconciledNode
+
+void ReconciledNode::SetAssociateLabel(const char* text) {
+    if (!text) {
+        AssociateLabel.clear();
+        return;
+    }
+    AssociateLabel.assign(text, std::find(text, text + kMaxAssociateLabel, '\0'));
+}
+
+// ------------------------------------------------------------------ construction
+
+ReconciledTree::ReconciledTree(Tree& species) {
+    // The gene map's images carry the numbers of the up-to-date species tree; the copy
+    // must carry the same ones.
+    species.Update();
+    if (species.GetRoot()) Root = CopyOfSubtree(species.GetRoot());
+    Leaves = species.GetLeaves();
+    Internals = species.GetInternals();
+    CorrectWeights();
+    nHosts = std::clamp(Leaves, 0, kMaxLeaves);
+    HostOf.assign(static_cast<std::size_t>(nHosts), Bitset());
+}
+
+std::unique_ptr<Node> ReconciledTree::NewNode() {
+    return std::unique_ptr<Node>(new (std::nothrow) ReconciledNode);
+}
+
+// ------------------------------------------------------------------ structure
+
+Node* ReconciledTree::Locate(Node* start, Node* target) {
+    placeHolder = target;
+    CurNode = (start && target) ? locateTraverse(start, target->GetLabelNumber()) : nullptr;
+    return CurNode;
+}
+
+Node* ReconciledTree::locateTraverse(Node* p, int number) {
+    // Pre-order: the node, its first child's subtree, then its later siblings'.
+    for (; p; p = p->GetSibling()) {
+        if (p->GetLabelNumber() == number) return p;
+        if (Node* found = locateTraverse(p->GetChild(), number)) return found;
+    }
+    return nullptr;
+}
+
+Node* ReconciledTree::ReplicateSubtree(Node* s) {
+    if (!s) return nullptr;
+    Node* join = CreateNode();
+    if (!join) return nullptr;
+    join->SetFlag(NF_PRESENT);
+    join->ClearFlag(NF_LOST);
+    Node* copy = CopyOfSubtree(s);
+    if (!copy) return join;
+
+    Node* parent = s->GetAnc();
+    Node* left = parent ? s->LeftSiblingOf() : nullptr;
+    join->SetChild(copy);
+    copy->SetAnc(join);
+    copy->SetSibling(s);
+    join->SetSibling(s->GetSibling());
+    s->SetSibling(nullptr);
+    join->SetAnc(parent);
+    if (parent) {
+        if (left)
+            left->SetSibling(join);
+        else
+            parent->SetChild(join);
+    }
+    s->SetAnc(join);
+    if (s == Root) Root = join;
+
+    CorrectWeights();
+    Leaves = Root->GetWeight();
+    Internals = Leaves - 1;
+    return join;
+}
+
+void ReconciledTree::CorrectWeights() {
+    if (Root) correctWeightsTraverse(Root);
+}
+
+void ReconciledTree::correctWeightsTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        p->SetWeight(0);
+        correctWeightsTraverse(p->GetChild());
+        if (p->IsLeaf()) p->SetWeight(1);
+        if (p != Root && p->GetAnc()) p->GetAnc()->AddWeight(p->GetWeight());
+    }
+}
+
+// ------------------------------------------------------------------ reconciliation
+
+const Bitset* ReconciledTree::hostsOf(int species) const {
+    if (species < 1 || species > static_cast<int>(HostOf.size())) return nullptr;
+    return &HostOf[static_cast<std::size_t>(species - 1)];
+}
+
+void ReconciledTree::Reconcile(Tree* t) {
+    auto* gene = dynamic_cast<::AssociateTree*>(t);
+    AssociateTree = gene;
+    if (!gene || !gene->GetRoot() || !Root) return;
+    gene->Update(); // the gene clusters name the genes of each embedded subtree
+
+    for (int i = 0; i < gene->GetLeaves() && i < kMaxLeaves; i++) {
+        Node* leaf = gene->GetIthNode(i);
+        if (!leaf) continue;
+        const Bitset& range = Gene(leaf)->GetHostRangeSet();
+        for (int h = 1; h <= nHosts; h++)
+            if (range.IsElement(h)) HostOf[static_cast<std::size_t>(h - 1)].AddToSet(i + 1);
+    }
+
+    AssociateNode* root = Gene(gene->GetRoot());
+    extant = root->GetHostRangeSet();
+    theAssociates = root->Cluster();
+    RestrictedHosts = extant;
+
+    // Both stacks hold the open duplications while the gene tree is walked.
+    StackClear();
+    gene->StackClear();
+    CurNode = nullptr;
+    travExtinct(Root);
+    reconTrav(gene->GetRoot());
+    StackClear();
+    gene->StackClear();
+
+    if (Root) Root->SetFlag(NF_MARKED);
+}
+
+void ReconciledTree::embed(Node* g, Node* where) {
+    extant = Gene(g)->GetHostRangeSet();
+    theAssociates = g->Cluster();
+    CurNode = where;
+    travExtinct(where);
+}
+
+void ReconciledTree::reconTrav(Node* p) {
+    auto* gene = static_cast<::AssociateTree*>(AssociateTree);
+    for (; p; p = p->GetSibling()) {
+        Node* first = p->GetChild();
+        Node* second = first ? first->GetSibling() : nullptr;
+        bool opened = false;
+        if (p->IsFlag(NF_DUPLICATION) && second) {
+            Node* q = Root;
+            if (!StackEmpty()) {
+                Node* join = StackTop();
+                Node* enclosing = gene->StackTop();
+                q = join->GetChild();
+                if (q && !p->IsALeftDescendantOf(enclosing)) q = q->GetSibling();
+            }
+            q = Locate(q, Gene(p)->GetImage());
+            // Consistent inputs always find the image; anything else is left unembedded
+            // rather than replicating nothing.
+            Node* join = q ? ReplicateSubtree(q) : nullptr;
+            if (join && join->GetChild() && join->GetChild()->GetSibling()) {
+                join->SetLabelNumber(q->GetLabelNumber());
+                join->SetFlag(NF_DUPLICATION);
+                const bool overlap =
+                    !Gene(first)->GetHostRangeSet().IsDisjoint(Gene(second)->GetHostRangeSet());
+                if (overlap)
+                    join->SetFlag(NF_OVERLAP);
+                else
+                    join->ClearFlag(NF_OVERLAP);
+                embed(first, join->GetChild());
+                embed(second, join->GetChild()->GetSibling());
+                gene->StackPush(p);
+                StackPush(join);
+                opened = true;
+            }
+        }
+        reconTrav(first);
+        if (opened) {
+            gene->StackPop();
+            StackPop();
+        }
+    }
+}
+
+void ReconciledTree::flagLeaf(Node* p) {
+    ReconciledNode* node = Reconciled(p);
+    const int h = p->GetLeafNumber();
+    if (extant.IsElement(h)) {
+        p->SetFlag(NF_PRESENT);
+        p->ClearFlag(NF_LOST);
+        int geneNumber = 0;
+        if (const Bitset* genes = hostsOf(h))
+            geneNumber = (*genes * theAssociates).GetIthElement(1);
+        p->SetValue(geneNumber);
+        const Node* geneLeaf =
+            (geneNumber > 0 && AssociateTree) ? AssociateTree->GetIthNode(geneNumber - 1) : nullptr;
+        node->SetAssociateLabel(geneLeaf ? geneLeaf->GetLabel() : nullptr);
+    } else {
+        p->SetFlag(NF_LOST);
+        if (RestrictedHosts.IsElement(h))
+            p->ClearFlag(NF_PRESENT);
+        else
+            p->SetFlag(NF_PRESENT);
+    }
+}
+
+void ReconciledTree::travExtinct(Node* p) {
+    // A call on CurNode stays inside its subtree; below it every sibling chain is walked.
+    for (; p; p = (p == CurNode) ? nullptr : p->GetSibling()) {
+        if (p->IsLeaf()) {
+            flagLeaf(p);
+            continue;
+        }
+        travExtinct(p->GetChild());
+        bool allLost = true, allLineage = true, anyLineage = false;
+        for (Node* c = p->GetChild(); c; c = c->GetSibling()) {
+            allLost = allLost && c->IsFlag(NF_LOST);
+            allLineage = allLineage && HasLineage(c);
+            anyLineage = anyLineage || HasLineage(c);
+        }
+        p->ClearFlag(NF_PRESENT | NF_LOST);
+        if (!p->GetChild()) {
+            p->SetFlag(NF_LOST); // no species below: nothing can run through it
+            continue;
+        }
+        if (allLost) p->SetFlag(NF_LOST);
+        if (allLineage || (anyLineage && !p->IsFlag(NF_LOST))) p->SetFlag(NF_PRESENT);
+    }
+}
+
+// ------------------------------------------------------------------ costs
+
+int ReconciledTree::GetCost() {
+    Duplications = 0;
+    SortingEvents = 0;
+    DeepCoalescences = 0;
+    std::fill(std::begin(paths), std::end(paths), 0);
+    if (Root) costTraverse(Root);
+    const int used = std::min(2 * nHosts - 1, kMaxNodes);
+    for (int i = 0; i < used; i++)
+        if (paths[i] > 1) DeepCoalescences += paths[i] - 1;
+    return Duplications + SortingEvents;
+}
+
+void ReconciledTree::costTraverse(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        Node* parent = p->GetAnc();
+        // A lineage is counted once, at the uppermost present node of its branch; the
+        // children of a join lie on the join's branch.
+        if (parent && !parent->IsFlag(NF_DUPLICATION) && IsPresent(p)) {
+            const int n = p->GetLabelNumber();
+            if (n >= 1 && n <= kMaxNodes) paths[n - 1]++;
+        }
+        if (!p->IsLeaf()) {
+            if (p->IsFlag(NF_DUPLICATION)) Duplications++;
+            int withLineage = 0, children = 0;
+            for (Node* c = p->GetChild(); c; c = c->GetSibling()) {
+                children++;
+                if (HasLineage(c)) withLineage++;
+            }
+            if (children == 2 && withLineage == 1 && !p->IsFlag(NF_LOST)) SortingEvents++;
+        }
+        costTraverse(p->GetChild());
+    }
+}

@@ -1,0 +1,136 @@
+#ifndef QNL_RECONCILE_RECONCILEDTREE_H
+#define QNL_RECONCILE_RECONCILEDTREE_H
+
+#include "Bitset.h"
+#include "Tree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// A node of a reconciled tree: a species-tree branch that carries a gene lineage (present),
+/// carries none (lost) or lies outside the species sampled for the gene tree (missing),
+/// told by its NF_PRESENT / NF_LOST bits (present = NF_PRESENT alone, lost = NF_LOST alone,
+/// missing = both). A species leaf that carries a gene shows that gene's name.
+class ReconciledNode : public Node {
+public:
+    static constexpr std::size_t kMaxAssociateLabel = 128;
+
+    ReconciledNode() = default;
+    ~ReconciledNode() override = default;
+
+    /// The name of the gene shown at this species leaf ("" for none).
+    virtual const char* GetAssociateLabel() const { return AssociateLabel.c_str(); }
+    /// Stores a copy of at most kMaxAssociateLabel characters; null clears the name.
+    virtual void SetAssociateLabel(const char* text);
+    /// Makes the drawing port's pen the pen of this node's branch: black and solid for a
+    /// present lineage, light grey and dotted for a lost one, hatched for missing data.
+    virtual void SetPenStyle() const;
+
+    /// The edge, the connectors to the children (each in that child's pen), the species
+    /// label, the gene name beside a present leaf and the box of a duplication.
+    void Draw(treeplot& tp) override;
+
+    bool IsPresent() const { return IsFlag(NF_PRESENT) && !IsFlag(NF_LOST); }
+    bool IsLost() const { return IsFlag(NF_LOST) && !IsFlag(NF_PRESENT); }
+    bool IsMissing() const { return IsFlag(NF_PRESENT) && IsFlag(NF_LOST); }
+
+private:
+    std::string AssociateLabel;
+};
+
+/// The picture of one gene tree (the associate tree) embedded in one species tree (the
+/// host tree), and its costs.
+///
+/// It starts as a copy of the species tree. Reconcile replaces, for every gene
+/// duplication, the species subtree below the duplication's image by a join node whose
+/// first child is a fresh copy of that subtree and whose second child is the subtree
+/// itself, so that each gene lineage runs through a copy of its own; then every branch is
+/// flagged present, lost or missing and the species leaves that carry a gene are given
+/// that gene's name. GetCost counts duplications (join nodes), losses and deep
+/// coalescences of the result.
+///
+/// Node numbers: every node keeps the label number of the species node it copies, and a
+/// join node takes the number of the species node it duplicates; numbers stay within
+/// 1 ... 2 * species - 1. Replicated nodes live only in the links: the node array is not
+/// used, and the tree must not be brought "up to date" (Update would renumber it).
+///
+/// Use: construct from the (up-to-date) species tree, then Reconcile once with a gene tree
+/// mapped onto that same species tree (AssociateTree::SetHostRanges, BuildHostRanges,
+/// MakeMap), then GetCost and Draw as often as wanted.
+class ReconciledTree : public Tree {
+public:
+    /// An empty tree.
+    ReconciledTree() = default;
+    /// A copy of species (brought up to date first) in reconciled nodes.
+    explicit ReconciledTree(Tree& species);
+    ReconciledTree(ReconciledTree& species) : ReconciledTree(static_cast<Tree&>(species)) {}
+    ~ReconciledTree() override = default;
+
+    /// The first node, searching start, its first child's subtree, then its next sibling's,
+    /// whose number equals target's; null when none (or either is null). Sets CurNode.
+    virtual Node* Locate(Node* start, Node* target);
+    /// Puts a join node in subtreeRoot's place, with a copy of the subtree as first child
+    /// and the subtree itself as second, and returns it. Null for a null subtree; a join
+    /// without children, the tree unchanged, when the copy cannot be made.
+    virtual Node* ReplicateSubtree(Node* subtreeRoot);
+    /// Every node's weight := its number of leaves.
+    virtual void CorrectWeights();
+    /// Embeds the gene tree t (an AssociateTree with host ranges, images and duplication
+    /// marks from a map onto the species tree this tree was copied from). Once per tree.
+    virtual void Reconcile(Tree* t);
+    /// Horizontal distance, in device units, from a species label to the gene name.
+    virtual void SetAssociateLabelOffset(int offset) { AssociateLabelOffset = offset; }
+    virtual int GetNumDuplications() const { return Duplications; }
+    virtual int GetNumSortingEvents() const { return SortingEvents; }
+    /// Recounts duplications, sorting events (losses) and deep coalescences; returns
+    /// duplications + sorting events.
+    virtual int GetCost();
+    virtual int GetDeepCoalescences() const { return DeepCoalescences; }
+
+    /// Rectangular or slanted drawing, as Tree::Draw, with the nodes drawing themselves as
+    /// reconciled nodes (lineage pens, gene names, duplication boxes).
+    void Draw(VRect rect, const VFont* labelFont, unsigned style,
+              const VFont* edgeFont = nullptr) override;
+
+    int GetAssociateLabelOffset() const { return AssociateLabelOffset; }
+    /// The species in which the gene tree has any gene (missing species lie outside).
+    const Bitset& GetRestrictedHosts() const { return RestrictedHosts; }
+    int GetNumHosts() const { return nHosts; }
+    /// The gene tree of the last Reconcile (observed, not owned; null before).
+    Tree* GetAssociateTree() const { return AssociateTree; }
+
+    /// The node as a reconciled node; every node of this tree is one.
+    static ReconciledNode* Reconciled(Node* n) { return static_cast<ReconciledNode*>(n); }
+
+protected:
+    std::unique_ptr<Node> NewNode() override;
+
+    Node* locateTraverse(Node* p, int number);
+    void reconTrav(Node* p);
+    void travExtinct(Node* p);
+    void correctWeightsTraverse(Node* p);
+    void costTraverse(Node* p);
+
+private:
+    /// Sets the presence bits of a species leaf for the gene subtree being embedded.
+    void flagLeaf(Node* p);
+    /// Embeds the gene subtree g in the reconciled subtree at where.
+    void embed(Node* g, Node* where);
+    const Bitset* hostsOf(int species) const;
+
+    Bitset RestrictedHosts;
+    Node* placeHolder = nullptr;
+    Tree* AssociateTree = nullptr;
+    Bitset extant;
+    Bitset theAssociates;
+    int AssociateLabelOffset = 0;
+    int nHosts = 0;
+    std::vector<Bitset> HostOf; // HostOf[h - 1]: gene leaf numbers found in species h
+    int SortingEvents = 0;
+    int Duplications = 0;
+    int DeepCoalescences = 0;
+    int paths[kMaxNodes] = {}; // paths[n - 1]: lineages entering the branch above number n
+};
+
+#endif

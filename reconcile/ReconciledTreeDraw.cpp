@@ -1,0 +1,176 @@
+#include "ReconciledTree.h"
+#include "VPort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+/// Width of the pen of a gene lineage: points on paper, pixels on screen, as WidePen
+/// takes it, so that lineages look alike in the window and in print.
+constexpr int kLineagePenWidth = 2;
+
+void SetLineageWidth(VPort& port) {
+    port.SetPenWidth(kLineagePenWidth, !port.IsDisplay());
+}
+
+bool IsPresent(const Node* n) {
+    return n->IsFlag(NF_PRESENT) && !n->IsFlag(NF_LOST);
+}
+
+bool IsMissing(const Node* n) {
+    return n->IsFlag(NF_PRESENT) && n->IsFlag(NF_LOST);
+}
+
+/// The pen of n's branch. Colour calls also set the text colour, so a lost leaf's name
+/// comes out grey like its branch.
+void SetLineagePen(const Node* n) {
+    VPort& port = GetVPort();
+    if (IsPresent(n)) {
+        SetLineageWidth(port);
+        port.Black();
+    } else if (IsMissing(n)) {
+        port.SetPenWidth(1, false);
+        port.LtGray();
+        port.Hashed();
+    } else {
+        port.LtGray();
+        port.Dotted();
+    }
+}
+
+Node* LastChild(const Node* n) {
+    Node* c = n->GetChild();
+    while (c && c->GetSibling())
+        c = c->GetSibling();
+    return c;
+}
+
+/// Labels never erase what lies under their box: they are drawn with a transparent
+/// background.
+void DrawLabelText(VPort& port, const VRect& box, const std::string& text) {
+    const Mode saved = port.GetMode();
+    port.SetMode(vMERGE);
+    port.DrawString(box, text, 'l');
+    port.SetMode(saved);
+}
+
+/// A device offset held in the layout's floating-point scale field, kept finite.
+int DeviceOffset(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1.0e8, 1.0e8));
+}
+
+} // namespace
+
+void ReconciledNode::SetPenStyle() const {
+    SetLineagePen(this);
+}
+
+void ReconciledNode::Draw(treeplot& tp) {
+    VPort& port = GetVPort();
+    const unsigned style = tp.style;
+    port.SelectAFont(IsLeaf() ? tp.labelfont : tp.edgefont);
+    const int h = port.FontHeight() / 2;
+    const int x = xy.x, y = xy.y;
+
+    SetPenStyle();
+    if ((style & TS_SLANT) && anc) {
+        port.DrawLine(xy, anc->xy);
+    } else if ((style & TS_RECT) && anc) {
+        port.DrawLine(xy, VPoint{anc->xy.x, y});
+    }
+
+    // Each connector shows its child's lineage, so a lost lineage is dotted all the way
+    // from the node that lost it.
+    if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
+        const Node* last = LastChild(this);
+        SetLineagePen(child);
+        port.DrawLine(VPoint{x, y}, VPoint{x, child->xy.y});
+        SetLineagePen(last);
+        port.DrawLine(VPoint{x, y}, VPoint{x, last->xy.y});
+        SetPenStyle();
+    }
+
+    if (IsLeaf() || (style & (TS_INTERNAL_LABELS | TS_LABELS_ONLY))) {
+        const std::string text = (style & TS_LABELS_ONLY) ? label : LabelOrNumber();
+        const int half = port.MaxCharWidth() / 2;
+        VRect box(x, y - h, x + port.TextWidth(text) + 2, y + h);
+        box.Offset(half, 0);
+        DrawLabelText(port, box, text);
+        labelxy = VPoint{box.right, y};
+        if (IsLeaf() && IsPresent()) {
+            const int left = box.left + DeviceOffset(tp.scale);
+            const VRect geneBox(left, y - h, left + port.TextWidth(AssociateLabel) + 2, y + h);
+            DrawLabelText(port, geneBox, AssociateLabel);
+        }
+    } else {
+        labelxy = xy;
+    }
+
+    if (IsFlag(NF_DUPLICATION)) {
+        // Open box: the two gene lineages share a species; solid box: they do not.
+        const int side = h;
+        const VRect square(x - side / 2, y - side / 2, x - side / 2 + side, y - side / 2 + side);
+        port.SetPenWidth(1, false);
+        if (IsFlag(NF_OVERLAP)) {
+            port.White();
+            port.PaintRect(square);
+            port.Black();
+        } else if (IsPresent()) {
+            port.Black();
+            port.PaintRect(square);
+        } else {
+            port.LtGray();
+            port.PaintRect(square);
+        }
+        port.FrameRect(square);
+        SetLineageWidth(port);
+    }
+}
+
+void ReconciledTree::Draw(VRect rect, const VFont* labelFont, unsigned style,
+                          const VFont* edgeFont) {
+    // No Update here: it would renumber the join nodes and the replicated copies.
+    if (!Root) return;
+    CorrectWeights();
+    VPort& port = GetVPort();
+    const int savedPenWidth = port.GetCurrentPenWidth();
+    if (!edgeFont) edgeFont = labelFont;
+    port.SelectAFont(labelFont);
+    const int H = port.FontHeight();
+    if (!(style & (TS_SLANT | TS_RECT))) style |= TS_RECT;
+    // A reconciled tree carries no edge lengths: a phylogram is drawn as a cladogram.
+    if (style & TS_PHYLOGRAM) style = (style & ~TS_PHYLOGRAM) | TS_NOEDGES;
+
+    tp.r = rect;
+    tp.r.Inset(0, H / 2);
+    if (style & TS_NAME) tp.r.top += 2 * H;
+    tp.count = 0;
+    tp.leaves = Leaves;
+    tp.lasty = 0;
+    const int steps = std::max(1, Leaves - 1);
+    tp.nodegap = static_cast<float>(rect.GetWidth()) / steps;
+    tp.leafgap = static_cast<float>(tp.r.GetHeight()) / steps;
+    tp.labelfont = labelFont;
+    tp.edgefont = edgeFont;
+    tp.maxheight = 0;
+    // The layout's scale field carries the gene-name offset to the nodes.
+    tp.scale = AssociateLabelOffset;
+    tp.style = style;
+
+    if ((style & TS_NAME) && !Name.empty()) {
+        port.SelectAFont(edgeFont);
+        const VRect box(tp.r.left, tp.r.top - 2 * H, tp.r.right, tp.r.top - H);
+        DrawLabelText(port, box, Name);
+        port.SelectAFont(labelFont);
+    }
+
+    if (style & TS_RECT) getNodeHeights(Root);
+    calc(Root);
+    drawTraverse(Root);
+
+    port.SetPenWidth(savedPenWidth, false);
+    port.Black();
+}

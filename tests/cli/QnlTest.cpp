@@ -1,0 +1,189 @@
+// Runs the qnl tool as a user would and checks exit status, output and JSON.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct QnlRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+QnlRun Qnl(const std::string& arguments) {
+    const auto errPath = std::filesystem::temp_directory_path() /
+                         ("qnl_test_err_" + std::to_string(::getpid()) + ".txt");
+    const std::string command =
+        std::string("'") + QNL_BINARY + "' " + arguments + " 2>'" + errPath.string() + "'";
+    QnlRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> chunk{};
+    std::size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.out.append(chunk.data(), n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadFile(errPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+std::string Data(const std::string& name) {
+    return std::string("'") + QNL_TEST_DATA + "/analysis/" + name + "'";
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(QnlCheck, SummarisesAProject) {
+    const QnlRun run = Qnl("check " + Data("good.qnl"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Species:"), std::string::npos);
+    EXPECT_NE(run.out.find("Gene blocks:"), std::string::npos);
+    EXPECT_NE(run.out.find("Species trees:"), std::string::npos);
+    EXPECT_NE(run.out.find("Constraint: "), std::string::npos);
+}
+
+TEST(QnlCheck, ReadsTheBundledExample) {
+    const QnlRun run = Qnl(std::string("check '") + QNL_EXAMPLES + "/primates.qnl'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+// A project that cannot be read: the error line, the offending line and a caret.
+TEST(QnlCheck, ReportsReadErrorsWithLineAndColumn) {
+    struct Case {
+        const char* file;
+        const char* where; // ":LINE:COLUMN: error CODE: MESSAGE"
+    };
+    const Case cases[] = {
+        {"not_nexus.qnl", ":1:1: error 23: File \""},
+        {"missing_ntax.qnl", ":7:13: error 40: Expecting a NTAX command"},
+        {"missing_taxlabels.qnl", ":8:2: error 39: Expecting a TAXLABELS command"},
+        {"nonbinary_species_tree.qnl", ": error 35: Trees must all be binary (=fully resolved)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QnlRun run = Qnl("check " + Data(c.file));
+        EXPECT_EQ(run.status, 1);
+        const std::string first = FirstLine(run.err);
+        EXPECT_EQ(first.rfind(std::string(QNL_TEST_DATA) + "/analysis/" + c.file, 0), 0u);
+        EXPECT_NE(first.find(c.where), std::string::npos) << first;
+    }
+    const QnlRun run = Qnl("check " + Data("missing_ntax.qnl"));
+    // The caret stands under column 13 of the offending line (a tab counts as one column).
+    std::istringstream lines(run.err);
+    std::string error, line, caret;
+    std::getline(lines, error);
+    std::getline(lines, line);
+    std::getline(lines, caret);
+    EXPECT_EQ(line, "\tDIMENSIONS NCHAR = 4;");
+    EXPECT_EQ(caret, "\t           ^");
+}
+
+TEST(QnlCheck, AMissingFileIsAnErrorNotACrash) {
+    const QnlRun run = Qnl("check /nonexistent/project.qnl");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open"), std::string::npos);
+}
+
+TEST(QnlCommandLine, WrongUsageExitsWithStatus2) {
+    for (const char* args : {"", "nosuchcommand", "check", "costs " /*no project*/,
+                             "costs x.qnl --species-tree notanumber"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Qnl(args).status, 2);
+    }
+}
+
+TEST(QnlCosts, PrintsEveryBlockAndTheTotal) {
+    const QnlRun run = Qnl("costs " + Data("good.qnl"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("d+l = "), std::string::npos);
+    EXPECT_NE(run.out.find("dc="), std::string::npos);
+    EXPECT_NE(run.out.find("Cost under duplications and losses: "), std::string::npos);
+}
+
+TEST(QnlCosts, JsonHoldsTheSameNumbers) {
+    const QnlRun run = Qnl(std::string("costs '") + QNL_EXAMPLES + "/primates.qnl' --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_TRUE(json["blocks"].is_array());
+    int dups = 0, losses = 0, dc = 0;
+    for (const auto& block : json["blocks"]) {
+        EXPECT_TRUE(block.contains("title"));
+        EXPECT_TRUE(block.contains("gene_tree"));
+        EXPECT_TRUE(block["active"].get<bool>());
+        dups += block["duplications"].get<int>();
+        losses += block["losses"].get<int>();
+        dc += block["deep_coalescences"].get<int>();
+    }
+    EXPECT_EQ(json["total"]["duplications"], dups);
+    EXPECT_EQ(json["total"]["losses"], losses);
+    EXPECT_EQ(json["total"]["deep_coalescences"], dc);
+    EXPECT_EQ(json["total"]["cost"], dups + losses);
+    EXPECT_EQ(json["criterion"], "dl");
+    // The fast map and the reconciled trees agree on duplications and losses.
+    EXPECT_EQ(json["criterion_cost"], dups + losses);
+    EXPECT_TRUE(json["species_tree"].is_string());
+}
+
+TEST(QnlCosts, CriteriaAndExclusion) {
+    const std::string example = std::string("'") + QNL_EXAMPLES + "/primates.qnl'";
+    const auto all = nlohmann::json::parse(Qnl("costs " + example + " --json").out);
+    const auto dup = nlohmann::json::parse(Qnl("costs " + example + " --json --criterion dup").out);
+    EXPECT_EQ(dup["criterion_cost"], all["total"]["duplications"]);
+    const auto dc = nlohmann::json::parse(Qnl("costs " + example + " --json --criterion dc").out);
+    EXPECT_EQ(dc["criterion"], "dc");
+    EXPECT_GE(dc["criterion_cost"].get<int>(), 0);
+
+    const auto without = nlohmann::json::parse(Qnl("costs " + example + " --json --exclude 1").out);
+    EXPECT_FALSE(without["blocks"][0]["active"].get<bool>());
+    EXPECT_EQ(without["total"]["duplications"].get<int>(),
+              all["total"]["duplications"].get<int>() -
+                  all["blocks"][0]["duplications"].get<int>());
+
+    EXPECT_EQ(Qnl("costs " + example + " --criterion xyz").status, 2);
+    EXPECT_EQ(Qnl("costs " + example + " --species-tree 99").status, 1);
+    EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 1);
+}
+
+TEST(QnlWrite, WrittenProjectReadsBackTheSame) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("qnl_write_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string first = (dir / "first.qnl").string();
+    const std::string second = (dir / "second.qnl").string();
+    const std::string example = std::string("'") + QNL_EXAMPLES + "/primates.qnl'";
+    ASSERT_EQ(Qnl("write " + example + " -o '" + first + "'").status, 0);
+    ASSERT_EQ(Qnl("write '" + first + "' -o '" + second + "'").status, 0);
+    // Everything but the "written on" comment line is the same.
+    auto body = [](const std::string& text) { return text.substr(text.find(']')); };
+    EXPECT_EQ(body(ReadFile(first)), body(ReadFile(second)));
+    EXPECT_EQ(Qnl("costs " + example + " --json").out, Qnl("costs '" + second + "' --json").out);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(QnlConstraint, ShowsTheConstraintOrItsAbsence) {
+    const QnlRun with = Qnl(std::string("constraint '") + QNL_EXAMPLES + "/primates.qnl'");
+    EXPECT_EQ(with.status, 0);
+    EXPECT_NE(with.out.find("Constraint tree\n"), std::string::npos);
+    const QnlRun without = Qnl("constraint " + Data("good.qnl"));
+    EXPECT_EQ(without.status, 0);
+    EXPECT_NE(without.out.find("No constraint defined\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The fast map against the tree map: the same duplications, losses and deep coalescences
+// for every pair, under all three criteria.
+#include "GenePairs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using genepairs::Costs;
+using genepairs::FastMapCosts;
+using genepairs::GenePair;
+using genepairs::MakePair;
+using genepairs::TreeMapCosts;
+
+/// The gene tree as a new tree over the species that remain when the absent ones are
+/// pruned away (Tree::Prune renumbers the remaining species 1, 2, ... in their old order).
+GenePair WithoutAbsentSpecies(GenePair& pair, const Bitset& absent) {
+    GenePair reduced;
+    reduced.species = std::make_unique<Tree>(*pair.species);
+    reduced.species->Update();
+    reduced.species->Prune(absent);
+
+    std::vector<int> renumbered(pair.species->GetLeaves() + 1, 0);
+    for (int s = 1, next = 1; s <= pair.species->GetLeaves(); s++)
+        if (!absent.IsElement(s)) renumbered[s] = next++;
+
+    TreeRecord record;
+    pair.gene->TreeToRecord(record);
+    EXPECT_EQ(reduced.gene->TreeFromRecord(record), 0);
+    std::vector<Bitset> hosts(reduced.gene->GetLeaves());
+    for (int i = 0; i < reduced.gene->GetLeaves(); i++) {
+        const AssociateNode* leaf = AssociateTree::Associate(pair.gene->GetIthNode(i));
+        for (int s = 1; s <= pair.species->GetLeaves(); s++)
+            if (leaf->InRange(s)) hosts[i].AddToSet(renumbered[s]);
+    }
+    genepairs::ApplyHosts(reduced, hosts);
+    return reduced;
+}
+
+Bitset AbsentSpecies(GenePair& pair) {
+    Bitset absent;
+    absent.FullSet(pair.species->GetLeaves());
+    absent -= AssociateTree::Associate(pair.gene->GetRoot())->GetHostRangeSet();
+    return absent;
+}
+
+void ExpectMapsAgree(GenePair& pair) {
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "pruned to the block's species" : "whole species tree");
+        const Costs byTree = TreeMapCosts(*pair.species, *pair.gene, missing);
+        EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, missing), byTree);
+    }
+}
+
+/// A random gene tree of m leaves whose leaf i lies in the species hosts(i).
+template <class Hosts> void RandomGene(GenePair& pair, Uniform& u, int m, Hosts hosts) {
+    BinaryTree shape;
+    ASSERT_EQ(shape.Random(true, u, m), 0);
+    shape.Update();
+    TreeRecord record;
+    shape.TreeToRecord(record);
+    ASSERT_EQ(pair.gene->TreeFromRecord(record), 0);
+    std::vector<Bitset> ranges(m);
+    for (int i = 0; i < m; i++)
+        ranges[i] = hosts(i);
+    genepairs::ApplyHosts(pair, ranges);
+}
+
+TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
+    int withDuplications = 0, withLosses = 0, withMissingSpecies = 0, pairs = 0;
+    for (long seed = 1; seed <= 200; seed++) {
+        SCOPED_TRACE(seed);
+        Uniform u(seed * 7919);
+        GenePair pair;
+        const int n = u.RandomInteger(2, 40);
+        genepairs::RandomSpecies(*pair.species, u, n);
+        const double dupChance = u.RandomInteger(0, 30) / 100.0;
+        const double lossChance = u.RandomInteger(0, 35) / 100.0;
+        if (!genepairs::GrowGene(pair, u, dupChance, lossChance, 200)) continue;
+        pairs++;
+
+        ASSERT_TRUE(FastMapApplies(*pair.species, *pair.gene));
+        ExpectMapsAgree(pair);
+        const Costs costs = TreeMapCosts(*pair.species, *pair.gene, false);
+        withDuplications += costs.duplications > 0;
+        withLosses += costs.losses > 0;
+
+        // Missing species: the pruned tree costs as the tree without them.
+        const Bitset absent = AbsentSpecies(pair);
+        if (absent.IsNull()) continue;
+        withMissingSpecies++;
+        GenePair reduced = WithoutAbsentSpecies(pair, absent);
+        ASSERT_TRUE(FastMapApplies(*reduced.species, *reduced.gene));
+        const Costs expected = TreeMapCosts(*reduced.species, *reduced.gene, false);
+        EXPECT_EQ(FastMapCosts(*reduced.species, *reduced.gene, false), expected);
+        EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, true), expected);
+        EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, true), expected);
+    }
+    // The generator must exercise what the maps differ in.
+    EXPECT_GT(pairs, 180);
+    EXPECT_GT(withDuplications, 80);
+    EXPECT_GT(withLosses, 80);
+    EXPECT_GT(withMissingSpecies, 40);
+}
+
+TEST(FastMapPropertyTest, UnrelatedGeneTreesCostAlike) {
+    for (long seed = 1; seed <= 120; seed++) {
+        SCOPED_TRACE(seed);
+        Uniform u(seed * 104729);
+        GenePair pair;
+        const int n = u.RandomInteger(2, 30);
+        genepairs::RandomSpecies(*pair.species, u, n);
+        // Species drawn from part of the tree only, so that some are often missing.
+        const int drawn = u.RandomInteger(1, n);
+        RandomGene(pair, u, u.RandomInteger(2, 80), [&](int) {
+            Bitset s;
+            s.AddToSet(u.RandomInteger(1, drawn));
+            return s;
+        });
+        ASSERT_TRUE(FastMapApplies(*pair.species, *pair.gene));
+        ExpectMapsAgree(pair);
+    }
+}
+
+TEST(FastMapTest, GenesInSeveralSpeciesAreCostedByTheTreeMap) {
+    // a lies in A and B: it maps to (A,B), as (a,b) does, a duplication with B lost below.
+    GenePair pair = MakePair("((A,B),C);", "((a,b),c);", {{"a", "A B"}});
+    EXPECT_FALSE(FastMapApplies(*pair.species, *pair.gene));
+    const Costs expected{1, 1, 0};
+    EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, false), expected);
+    EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, false), expected);
+
+    // With C missing from the block, (A,B) and D are sisters: C is no loss.
+    GenePair missing = MakePair("(((A,B),C),D);", "((a,b),d);", {{"a", "A B"}});
+    EXPECT_EQ(FastMapCosts(*missing.species, *missing.gene, true), (Costs{1, 1, 0}));
+    EXPECT_EQ(FastMapCosts(*missing.species, *missing.gene, false), (Costs{1, 2, 0}));
+
+    // Random blocks in which some genes lie in several species.
+    for (long seed = 1; seed <= 50; seed++) {
+        SCOPED_TRACE(seed);
+        Uniform u(seed * 31337);
+        GenePair random;
+        const int n = u.RandomInteger(3, 25);
+        genepairs::RandomSpecies(*random.species, u, n);
+        RandomGene(random, u, u.RandomInteger(2, 50), [&](int i) {
+            Bitset s;
+            if (i == 0) { // at least one gene in two species
+                s.AddToSet(1);
+                s.AddToSet(n);
+            }
+            for (int k = u.RandomInteger(1, 3); k > 0; k--)
+                s.AddToSet(u.RandomInteger(1, n));
+            return s;
+        });
+        EXPECT_TRUE(random.gene->GetIthNode(0)->IsFlag(NF_MULTIHOST));
+        EXPECT_FALSE(FastMapApplies(*random.species, *random.gene));
+        ExpectMapsAgree(random);
+    }
+}
+
+TEST(FastMapTest, SpeciesTreesWithPolytomiesAreMappedByEveryChild) {
+    struct Case {
+        const char* species;
+        const char* gene;
+        Costs expected;
+    };
+    const Case cases[] = {
+        {"(A,B,C,D);", "((a,b),(c,d));", {1, 0, 0}},
+        {"((A,B,C),D);", "((a,c),(b,d));", {1, 2, 1}},
+        {"((A,B,C),D);", "((a,(b,c)),d);", {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gene);
+        GenePair pair = MakePair(c.species, c.gene);
+        EXPECT_TRUE(FastMapApplies(*pair.species, *pair.gene));
+        EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, false), c.expected);
+        ExpectMapsAgree(pair);
+    }
+}
+
+TEST(FastMapTest, UnresolvedGeneTreesAreCostedByTheTreeMap) {
+    GenePair pair = MakePair("((A,B),C);", "((a,b,c),aa);");
+    EXPECT_FALSE(FastMapApplies(*pair.species, *pair.gene));
+    ExpectMapsAgree(pair);
+}
+
+TEST(FastMapTest, EmptyTreesCostNothing) {
+    Tree species;
+    AssociateTree gene;
+    EXPECT_EQ(FastCost(species, gene, false, duplication), 0);
+    GenePair pair = MakePair("((A,B),C);", "((a,c),b);");
+    EXPECT_EQ(FastCost(species, *pair.gene, true, deep_coalescence), 0);
+    EXPECT_EQ(FastCost(*pair.species, gene, false, duplication_only), 0);
+}
+
+TEST(FastMapTest, BasketsUniteByRankAndCompressPaths) {
+    Tree gene;
+    ASSERT_EQ(gene.Parse("(a,b,c,d);"), 0);
+    Node* a = gene.GetIthNode(0);
+    Node* b = gene.GetIthNode(1);
+    Node* c = gene.GetIthNode(2);
+    Node* d = gene.GetIthNode(3);
+    for (Node* g : {a, b, c, d}) {
+        g->parent = g;
+        g->rank = 0;
+    }
+    fastmap::Link(a, b); // equal ranks: b represents, rank 1
+    EXPECT_EQ(a->parent, b);
+    EXPECT_EQ(b->rank, 1);
+    fastmap::Link(b, c); // higher rank wins
+    EXPECT_EQ(c->parent, b);
+    fastmap::Link(d, b);
+    c->parent = a; // a chain c -> a -> b to compress
+    EXPECT_EQ(fastmap::FindSet(c), b);
+    EXPECT_EQ(c->parent, b);
+    b->affiliation = d;
+    EXPECT_EQ(fastmap::FindBasket(a), d);
+}
+
+} // namespace
