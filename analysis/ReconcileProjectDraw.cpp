@@ -35,6 +35,9 @@ void ReconcileProject::DrawTanglegram(VRect r, const VFont* font, unsigned style
     const int fontHeight = port.FontHeight();
     const VRect outer = r;
     r.Inset(charWidth, fontHeight);
+    // The framed titles stand above the trees: keep room for them inside the rectangle,
+    // below the total cost line in the top-left corner.
+    if (titles) r.SetTop(r.GetTop() + 3 * fontHeight);
     const int half = r.GetWidth() / 2;
     const int gap = half / 8;
 

@@ -110,10 +110,6 @@ TEST(ProfileTest, ReadsTitleTranslationAndDefaultTree) {
 }
 
 TEST(ProfileTest, ReadErrorsGiveTheirCodes) {
-    struct Case {
-        const char* text;
-        int error;
-    };
     const std::string taxa = kTaxa;
     const std::string noTaxa = "#NEXUS\n";
     const std::vector<std::pair<std::string, int>> cases = {
