@@ -5,6 +5,7 @@
 #include "Criterion.h"
 #include "EditTree.h"
 #include "Profile.h"
+#include "SpeciesTreeCosts.h"
 #include "Uniform.h"
 #include "VGeometry.h"
 
@@ -141,6 +142,42 @@ public:
     /// Sum over the active blocks of the cost of their prepared gene trees on species under
     /// the criterion. Changes the species tree's marks and working fields.
     virtual int CostOfHostTree(Tree& species);
+
+    // --- species-tree costs and random species trees
+    // Every operation here first prepares the current gene tree of each active block
+    // (PrepareAssociateTrees), so it always works on the current gene trees. Long runs
+    // report to the installed ProgressMonitor and end early, keeping what they computed,
+    // when it asks to stop; with no monitor installed they run to the end. Reports go to
+    // the log (Log()). None of them needs a reconciliation, and with no species or no
+    // blocks they do nothing (and write nothing).
+
+    /// "Show Species Tree Costs": the current block's current gene tree costed on every
+    /// stored species tree, one line per species tree ("%8d     " then the block's cost
+    /// line "%3d/%d %3d" of duplications/losses and deep coalescences). The lines show all
+    /// three counts whatever the criterion, and only the current block is reported, active
+    /// or not. Returns the number of species trees reported.
+    virtual int ShowCosts();
+    /// "Show Gene Tree Costs": every block (inactive ones too), one line each
+    /// ("%-16s%3d  " title and gene tree number, then its cost line), costed on the current
+    /// species tree. Returns the number of blocks reported.
+    virtual int ShowAssociateCosts();
+    /// Adds the cost (CostOfHostTree) of every stored species tree, in order, to h as one
+    /// observation each (h may be null). Returns the number of trees costed.
+    virtual int MapOntoHostTrees(Histogram* h);
+    /// Adds the costs of n random species trees over all species to h (may be null): with
+    /// yule non-zero grown by the Yule process, otherwise every rooted binary tree equally
+    /// likely. A non-zero seed restarts the project's generator from it, so the same seed,
+    /// project and criterion give the same costs; seed 0 continues the generator where the
+    /// last run left it, and seed receives the state it started from (giving that value
+    /// again reproduces the run). Returns the number of trees costed.
+    virtual int RandomHostTrees(int n, long& seed, int yule, Histogram* h);
+
+    /// MapOntoHostTrees into a new histogram, with the costs in order and the timing.
+    SpeciesTreeCosts CostStoredSpeciesTrees();
+    /// RandomHostTrees into a new histogram; the result's seed is the one the run started
+    /// from (the given seed, or the generator's state when seed is 0).
+    SpeciesTreeCosts CostRandomSpeciesTrees(int n, long seed, int yule);
+    // --- end of species-tree costs and random species trees
 
     virtual long GetLastStreamPos() const { return LastStreamPos; }
     /// 1 after a successful read.

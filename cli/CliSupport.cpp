@@ -43,8 +43,8 @@ bool LoadProject(const std::string& path, ReconcileProject& project) {
     if (code == 0) return true;
     const std::string message = GetErrorMsg(code);
     const TextLocation at = LocateStreamPosition(text, project.GetLastStreamPos());
-    std::cerr << path << ":" << at.line << ":" << at.column << ": error " << code << ": "
-              << message << "\n";
+    std::cerr << path << ":" << at.line << ":" << at.column << ": error " << code << ": " << message
+              << "\n";
     const std::string line = LineAt(text, at.offset);
     if (!line.empty()) {
         std::cerr << line << "\n";
@@ -68,18 +68,24 @@ std::optional<Criterion> ParseCriterion(const std::string& text) {
 
 const char* CriterionName(Criterion c) {
     switch (c) {
-    case duplication: return "dl";
-    case duplication_only: return "dup";
-    case deep_coalescence: return "dc";
+    case duplication:
+        return "dl";
+    case duplication_only:
+        return "dup";
+    case deep_coalescence:
+        return "dc";
     }
     return "?";
 }
 
 const char* CriterionDescription(Criterion c) {
     switch (c) {
-    case duplication: return "duplications and losses";
-    case duplication_only: return "duplications only";
-    case deep_coalescence: return "deep coalescences";
+    case duplication:
+        return "duplications and losses";
+    case duplication_only:
+        return "duplications only";
+    case deep_coalescence:
+        return "deep coalescences";
     }
     return "?";
 }
@@ -112,8 +118,7 @@ bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& bl
 int CheckSpeciesTree(const ReconcileProject& project, int number) {
     const int trees = project.GetNumHostTrees();
     if (number < 1 || number > trees) {
-        std::cerr << "qnl: no species tree " << number << " (the project has " << trees
-                  << ")\n";
+        std::cerr << "qnl: no species tree " << number << " (the project has " << trees << ")\n";
         return -1;
     }
     return number - 1;

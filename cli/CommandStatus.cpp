@@ -4,5 +4,9 @@ namespace {
 int status = 0;
 }
 
-void SetCommandStatus(int s) { status = s; }
-int LastCommandStatus() { return status; }
+void SetCommandStatus(int s) {
+    status = s;
+}
+int LastCommandStatus() {
+    return status;
+}

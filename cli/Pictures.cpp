@@ -32,9 +32,13 @@ void EnsureGuiApplication() {
 
 } // namespace
 
-bool PicturesAvailable() { return true; }
+bool PicturesAvailable() {
+    return true;
+}
 
-void ShutdownPictures() { app.reset(); }
+void ShutdownPictures() {
+    app.reset();
+}
 
 bool DrawPicture(const std::string& path, int width, int height,
                  const std::function<void(const VRect&)>& draw, std::string& error) {
@@ -64,7 +68,9 @@ bool DrawPicture(const std::string& path, int width, int height,
 
 #else
 
-bool PicturesAvailable() { return false; }
+bool PicturesAvailable() {
+    return false;
+}
 
 void ShutdownPictures() {}
 

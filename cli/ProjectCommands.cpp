@@ -33,8 +33,8 @@ int Check(const std::string& path) {
     std::cout << "Gene blocks: " << project.GetNumBlocks() << "\n";
     for (int b = 0; b < project.GetNumBlocks(); b++) {
         AssociateProfile* block = project.GetIthBlock(b);
-        std::cout << "  " << b + 1 << " \"" << block->GetTitle() << "\": "
-                  << block->GetNumLabels() << " genes, " << block->GetNumTrees()
+        std::cout << "  " << b + 1 << " \"" << block->GetTitle() << "\": " << block->GetNumLabels()
+                  << " genes, " << block->GetNumTrees()
                   << (block->GetNumTrees() == 1 ? " gene tree" : " gene trees")
                   << (block->GetHasMissingSpecies() ? ", some species missing" : "") << "\n";
     }
@@ -248,24 +248,27 @@ int Draw(const DrawOptions& o) {
 
     VPort& port = GetVPort();
     std::string error;
-    const bool ok = DrawPicture(o.out, width, height, [&](const VRect& area) {
-        VRect r = area;
-        r.Inset(16, 16);
-        const VFont* font = port.GetFont("Arial,10");
-        port.SelectAFont(font);
-        port.Black();
-        if (o.view == "reconciled")
-            genes.DrawReconciledTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_NOEDGES);
-        else if (o.view == "gene")
-            genes.DrawAssociateTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
-        else if (o.view == "tanglegram")
-            project.DrawTanglegram(r, font, TS_RECT | TS_NOEDGES, 1);
-        else {
-            Profile& profile = *project.GetHostProfile();
-            r.right -= profile.GetLabelLength() + port.MaxCharWidth();
-            profile.DrawIthTree(species, r, font, TS_LEFT_ROOT | TS_RECT | TS_NAME);
-        }
-    }, error);
+    const bool ok = DrawPicture(
+        o.out, width, height,
+        [&](const VRect& area) {
+            VRect r = area;
+            r.Inset(16, 16);
+            const VFont* font = port.GetFont("Arial,10");
+            port.SelectAFont(font);
+            port.Black();
+            if (o.view == "reconciled")
+                genes.DrawReconciledTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_NOEDGES);
+            else if (o.view == "gene")
+                genes.DrawAssociateTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
+            else if (o.view == "tanglegram")
+                project.DrawTanglegram(r, font, TS_RECT | TS_NOEDGES, 1);
+            else {
+                Profile& profile = *project.GetHostProfile();
+                r.right -= profile.GetLabelLength() + port.MaxCharWidth();
+                profile.DrawIthTree(species, r, font, TS_LEFT_ROOT | TS_RECT | TS_NAME);
+            }
+        },
+        error);
     if (!ok) {
         std::cerr << "qnl: " << error << "\n";
         return 1;

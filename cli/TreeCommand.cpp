@@ -68,26 +68,30 @@ bool WritePictures(Tree& tree, const std::string& folder) {
     for (const PictureStyle& s : styles) {
         const std::string path = (std::filesystem::path(folder) / s.file).string();
         std::string error;
-        const bool ok = DrawPicture(path, 640, 480, [&](const VRect& area) {
-            VRect r = area;
-            r.Inset(20, 20);
-            const VFont* labels = port.GetFont("Arial,10");
-            const VFont* edges = port.GetFont("Arial,8");
-            port.SelectAFont(labels);
-            // Leaf labels stand right of the leaves: the tree itself keeps out of their way.
-            if (!s.radial) r.right -= WidestLeafLabel(tree) + port.MaxCharWidth();
-            if (s.radial)
-                tree.RadialDraw(r, labels, s.style, edges); // reroots: drawn last
-            else
-                tree.Draw(r, labels, s.style, edges);
-        }, error);
+        const bool ok = DrawPicture(
+            path, 640, 480,
+            [&](const VRect& area) {
+                VRect r = area;
+                r.Inset(20, 20);
+                const VFont* labels = port.GetFont("Arial,10");
+                const VFont* edges = port.GetFont("Arial,8");
+                port.SelectAFont(labels);
+                // Leaf labels stand right of the leaves: the tree itself keeps out of their way.
+                if (!s.radial) r.right -= WidestLeafLabel(tree) + port.MaxCharWidth();
+                if (s.radial)
+                    tree.RadialDraw(r, labels, s.style, edges); // reroots: drawn last
+                else
+                    tree.Draw(r, labels, s.style, edges);
+            },
+            error);
         if (!ok) {
             std::cerr << "qnl: " << error << "\n";
             return false;
         }
-        std::cout << "wrote " << path << (s.radial || lengths || !(s.style & TS_PHYLOGRAM)
-                                              ? ""
-                                              : " (no edge lengths: drawn as a cladogram)")
+        std::cout << "wrote " << path
+                  << (s.radial || lengths || !(s.style & TS_PHYLOGRAM)
+                          ? ""
+                          : " (no edge lengths: drawn as a cladogram)")
                   << "\n";
     }
     return true;
@@ -125,8 +129,7 @@ void RegisterTreeCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "tree", "Read one tree description such as \"((human:0.1,chimp:0.1):0.2,gorilla:0.3);\" "
                 "and show its text forms");
-    cmd->add_option("description", options->description, "Tree description (Newick)")
-        ->required();
+    cmd->add_option("description", options->description, "Tree description (Newick)")->required();
     cmd->add_option("--pictures", options->pictureFolder,
                     "Also draw the tree in the four styles into PNG files in this folder");
     cmd->callback([options] { SetCommandStatus(ShowTree(*options)); });

@@ -35,8 +35,15 @@ public:
     bool IsLost() const { return IsFlag(NF_LOST) && !IsFlag(NF_PRESENT); }
     bool IsMissing() const { return IsFlag(NF_PRESENT) && IsFlag(NF_LOST); }
 
+    /// True on the node where a gene found in several species ends: the gene is one
+    /// lineage up to the least common ancestor of its species, so the branches drawn below
+    /// that node show where it was sampled and carry no lineages or losses of their own.
+    bool EndsGeneLineage() const { return endsGeneLineage; }
+    void SetEndsGeneLineage(bool ends) { endsGeneLineage = ends; }
+
 private:
     std::string AssociateLabel;
+    bool endsGeneLineage = false; // set once the embedding is complete; never copied
 };
 
 /// The picture of one gene tree (the associate tree) embedded in one species tree (the
@@ -49,6 +56,12 @@ private:
 /// flagged present, lost or missing and the species leaves that carry a gene are given
 /// that gene's name. GetCost counts duplications (join nodes), losses and deep
 /// coalescences of the result.
+///
+/// The counts are those of the species tree restricted to the species sampled for the gene
+/// tree (RestrictedHosts), as the tree map and the fast map count on a species tree pruned
+/// by marking: missing species cause no losses, and a branch of the restricted tree that
+/// runs through several nodes of the whole species tree (nodes whose other side is wholly
+/// missing) carries its lineages once. The picture still shows the missing species.
 ///
 /// Node numbers: every node keeps the label number of the species node it copies, and a
 /// join node takes the number of the species node it duplicates; numbers stay within
@@ -83,8 +96,8 @@ public:
     virtual void SetAssociateLabelOffset(int offset) { AssociateLabelOffset = offset; }
     virtual int GetNumDuplications() const { return Duplications; }
     virtual int GetNumSortingEvents() const { return SortingEvents; }
-    /// Recounts duplications, sorting events (losses) and deep coalescences; returns
-    /// duplications + sorting events.
+    /// Recounts duplications, sorting events (losses) and deep coalescences on the species
+    /// tree restricted to the sampled species; returns duplications + sorting events.
     virtual int GetCost();
     virtual int GetDeepCoalescences() const { return DeepCoalescences; }
 
@@ -110,13 +123,17 @@ protected:
     void reconTrav(Node* p);
     void travExtinct(Node* p);
     void correctWeightsTraverse(Node* p);
-    void costTraverse(Node* p);
+    /// Counts the subtree at p (not p's siblings); returns whether it holds a sampled species.
+    bool costTraverse(Node* p);
 
 private:
     /// Sets the presence bits of a species leaf for the gene subtree being embedded.
     void flagLeaf(Node* p);
     /// Embeds the gene subtree g in the reconciled subtree at where.
     void embed(Node* g, Node* where);
+    /// Marks, for every present leaf showing a gene found in several species, the node of
+    /// its branch that stands for that gene's image (see EndsGeneLineage).
+    void markGeneLineageEnds(Node* p);
     const Bitset* hostsOf(int species) const;
 
     Bitset RestrictedHosts;

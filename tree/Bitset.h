@@ -39,9 +39,18 @@ public:
     void DeleteFromSet(int k);
     void AddSetToSet(const Bitset& b);
 
-    Bitset& operator+=(int k) { AddToSet(k); return *this; }
-    Bitset& operator-=(int k) { DeleteFromSet(k); return *this; }
-    Bitset& operator+=(const Bitset& b) { AddSetToSet(b); return *this; }
+    Bitset& operator+=(int k) {
+        AddToSet(k);
+        return *this;
+    }
+    Bitset& operator-=(int k) {
+        DeleteFromSet(k);
+        return *this;
+    }
+    Bitset& operator+=(const Bitset& b) {
+        AddSetToSet(b);
+        return *this;
+    }
     Bitset& operator-=(const Bitset& b);
     Bitset& operator*=(const Bitset& b);
     Bitset operator+(const Bitset& b) const;

@@ -103,7 +103,10 @@ public:
     Node* GetSibling() const { return sib; }
     void SetSibling(Node* p) { sib = p; }
     /// Makes p this node's first child and sets p's ancestor to this node.
-    void SetChildSibling(Node* p) { child = p; if (p) p->anc = this; }
+    void SetChildSibling(Node* p) {
+        child = p;
+        if (p) p->anc = this;
+    }
     Node* GetRight() const { return right; }
     void SetRight(Node* p) { right = p; }
 
@@ -155,20 +158,20 @@ public:
     std::string LabelOrNumber() const;
 
     // --- fields (declaration order as the program's other parts expect)
-    float x = 0, y = 0;             // radial layout coordinates
-    Node* parent = nullptr;         // common-ancestor preprocessing (subsystem 3)
+    float x = 0, y = 0;     // radial layout coordinates
+    Node* parent = nullptr; // common-ancestor preprocessing (subsystem 3)
     int rank = 0;
     Node* affiliation = nullptr;
     Node* basket = nullptr;
     Node* next = nullptr;
-    int index = 0;                  // number in a tree record; 0 = internal node not numbered
-    int weight = 0;                 // leaves below
-    int degree = 0;                 // children
-    int LeafNumber = 0;             // leaf: 1-based position (the cluster element)
-    int LabelNumber = 0;            // leaf: label number; internal: array position + 1
-    std::string label;              // "" = none
-    float EdgeLength = 0;           // edge to the ancestor
-    float height = 0;               // scratch: depth, height or angle
+    int index = 0;        // number in a tree record; 0 = internal node not numbered
+    int weight = 0;       // leaves below
+    int degree = 0;       // children
+    int LeafNumber = 0;   // leaf: 1-based position (the cluster element)
+    int LabelNumber = 0;  // leaf: label number; internal: array position + 1
+    std::string label;    // "" = none
+    float EdgeLength = 0; // edge to the ancestor
+    float height = 0;     // scratch: depth, height or angle
     Node* child = nullptr;
     Node* sib = nullptr;
     Node* anc = nullptr;

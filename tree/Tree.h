@@ -15,13 +15,13 @@ class Permutation;
 /// Tree flag bits.
 enum TreeFlags : std::int32_t {
     TF_ROOTED = 0x1,
-    TF_DEFAULT = 0x2,        // default tree: written as "* " before the name
-    TF_UPTODATE = 0x4,       // clusters, weights, degrees and the node array are current
-    TF_EDGES = 0x8,          // the tree carries edge lengths
-    TF_LEAFLABELS = 0x10,    // leaves carry their label strings
-    TF_RANKS = 0x20,         // internal nodes are labelled with ranks
-    TF_NUMBERS = 0x40,       // writers give leaf label numbers instead of names
-    TF_NODELABELS = 0x80,    // internal nodes carry labels
+    TF_DEFAULT = 0x2,     // default tree: written as "* " before the name
+    TF_UPTODATE = 0x4,    // clusters, weights, degrees and the node array are current
+    TF_EDGES = 0x8,       // the tree carries edge lengths
+    TF_LEAFLABELS = 0x10, // leaves carry their label strings
+    TF_RANKS = 0x20,      // internal nodes are labelled with ranks
+    TF_NUMBERS = 0x40,    // writers give leaf label numbers instead of names
+    TF_NODELABELS = 0x80, // internal nodes carry labels
 };
 
 enum LadderType { Ladder_Default = 0, Ladder_Left = 1, Ladder_Right = 2 };
@@ -87,7 +87,9 @@ public:
     /// The name, or null when the tree has none.
     const char* GetName() const { return Name.empty() ? nullptr : Name.c_str(); }
     /// Stores a copy; null leaves the name unchanged.
-    void SetName(const char* name) { if (name) Name = name; }
+    void SetName(const char* name) {
+        if (name) Name = name;
+    }
     bool IsRooted() const { return IsFlag(TF_ROOTED); }
     bool IsBinary() const { return Internals + 1 == Leaves; }
     void Invalidate() { ClearFlag(TF_UPTODATE); }
@@ -223,20 +225,20 @@ protected:
     int Error = 0;
     int Leaves = 0;
     int Internals = 0;
-    std::string Name;                 // "" = no name
+    std::string Name; // "" = no name
     Node* CurNode = nullptr;
     Node* Root = nullptr;
     Node* Nodes[kMaxNodes] = {};
     NodeStack St;
-    int count = 0;                    // running counter of traversals
-    int avalue = 0;                   // argument of the current traversal
+    int count = 0;  // running counter of traversals
+    int avalue = 0; // argument of the current traversal
     std::ostream* treeStream = nullptr;
     bool aflag = false;
     LadderType Laddering = Ladder_Default;
     Node* AddThere = nullptr;
-    std::string Line;                 // scratch line of the text drawing
-    treeplot tp;                      // layout state of the last drawing
-    VPoint mousePt;                   // point being hit-tested
+    std::string Line; // scratch line of the text drawing
+    treeplot tp;      // layout state of the last drawing
+    VPoint mousePt;   // point being hit-tested
 
 private:
     void freeAll();

@@ -35,7 +35,8 @@ QnlRun Qnl(const std::string& arguments) {
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
     std::size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.out.append(chunk.data(), n);
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        run.out.append(chunk.data(), n);
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.err = ReadFile(errPath);
@@ -47,7 +48,9 @@ std::string Data(const std::string& name) {
     return std::string("'") + QNL_TEST_DATA + "/analysis/" + name + "'";
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 TEST(QnlCheck, SummarisesAProject) {
     const QnlRun run = Qnl("check " + Data("good.qnl"));
@@ -162,8 +165,8 @@ TEST(QnlCosts, CriteriaAndExclusion) {
 }
 
 TEST(QnlWrite, WrittenProjectReadsBackTheSame) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("qnl_write_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qnl_write_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string first = (dir / "first.qnl").string();
     const std::string second = (dir / "second.qnl").string();

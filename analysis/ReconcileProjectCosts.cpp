@@ -1,0 +1,107 @@
+// The two cost reports written to the log: every stored species tree against the current
+// gene tree of the current block, and every block's current gene tree against the current
+// species tree.
+#include "ReconcileProject.h"
+
+#include "AssociateTree.h"
+#include "LogStream.h"
+#include "ProgressMonitor.h"
+#include "Tree.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const kCostsFooter = "d/l = duplications and losses\n"
+                                 "dc = deep coalescences\n"
+                                 "\n";
+
+/// The block's cost line for species, ended in every case: a block without a prepared
+/// gene tree writes nothing of its own, and the next report line must not run on.
+void writeCostLine(AssociateProfile& block, Tree& species) {
+    const AssociateTree* gene = block.GetAssociateTree();
+    if (gene == nullptr || gene->GetRoot() == nullptr) {
+        Log() << '\n';
+        return;
+    }
+    block.ShowCostOfTree(species);
+}
+
+/// Prepares block when the project's preparation passed it by: the reports show inactive
+/// blocks too, and each must be costed with its own current gene tree.
+void prepareEvenIfInactive(AssociateProfile& block) {
+    if (!block.IsActive()) block.PrepareTree();
+}
+
+} // namespace
+
+int ReconcileProject::ShowCosts() {
+    AssociateProfile* block = GetIthBlock(currentBlock);
+    if (!HostProfile || block == nullptr) return 0;
+
+    PrepareAssociateTrees();
+    prepareEvenIfInactive(*block);
+
+    Log() << '\n'
+          << "Show Species Tree Costs\n"
+          << "  Gene: " << block->GetTitle() << '\n'
+          << "  Tree: " << block->GetCurrentTreeName() << '\n'
+          << '\n'
+          << "Species tree   d/l   dc\n"
+          << "-----------------------\n";
+
+    int reported = 0;
+    const int trees = HostProfile->GetNumTrees();
+    for (int i = 0; i < trees; ++i) {
+        Tree species;
+        if (HostProfile->GetIthTree(i, species) != 0) continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "%8d     ", i + 1);
+        Log() << number;
+        writeCostLine(*block, species);
+        ++reported;
+        if (ReportProgress(i + 1)) break;
+    }
+
+    Log() << "-----------------------\n" << kCostsFooter;
+    return reported;
+}
+
+int ReconcileProject::ShowAssociateCosts() {
+    if (!HostProfile || blocks.empty()) return 0;
+    Tree species;
+    if (HostProfile->GetIthTree(currentHostTree, species) != 0) return 0;
+
+    PrepareAssociateTrees();
+
+    // The name shown is that of the tree costed: the project's current species tree.
+    Log() << '\n'
+          << "Show Gene Tree Costs\n"
+          << '\n'
+          << "  This comand displays a list of the cost of the current gene tree\n"
+          << "  for each gene when reconciled with the current species tree.\n"
+          << '\n'
+          << "  The current species tree is: " << HostProfile->GetIthTreeName(currentHostTree)
+          << '\n'
+          << '\n'
+          << "Gene            Tree   d/l   dc\n"
+          << "---------------------------------\n";
+
+    int reported = 0;
+    for (auto& block : blocks) {
+        prepareEvenIfInactive(*block);
+        const std::string& title = block->GetTitle();
+        std::string head(title.size() + 32, '\0');
+        const int length = std::snprintf(head.data(), head.size(), "%-16s%3d  ", title.c_str(),
+                                         block->GetCurrentTreeNumber() + 1);
+        head.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        Log() << head;
+        writeCostLine(*block, species);
+        ++reported;
+        if (ReportProgress(reported)) break;
+    }
+
+    Log() << "---------------------------------\n" << kCostsFooter;
+    return reported;
+}

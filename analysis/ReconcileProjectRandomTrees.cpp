@@ -1,0 +1,128 @@
+// Costs of many species trees collected in a histogram: the stored species trees ("species
+// tree fit") and random species trees, the null distribution the stored trees are judged
+// against.
+#include "ReconcileProject.h"
+
+#include "BinaryTree.h"
+#include "ProgressMonitor.h"
+#include "Tree.h"
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// The meter of a run of known length: range 100, moved to the percentage done. Returns
+/// whether the user asked to stop; never asks when no monitor is installed.
+class PercentMeter {
+public:
+    PercentMeter() : monitor_(GetProgressMonitor()) {
+        if (monitor_ != nullptr) monitor_->SetRange(100);
+    }
+
+    /// Shows done of total and asks for a stop.
+    bool Show(long long done, long long total) {
+        if (monitor_ == nullptr) return false;
+        monitor_->SetPosition(static_cast<int>(done * 100 / total));
+        monitor_->SetField(ProgressMonitor::kFieldCount, static_cast<long>(done));
+        return monitor_->StopRequested();
+    }
+
+    /// As Show, but only when the percentage has grown since it was last shown, so that a
+    /// long run updates the display at most 100 times.
+    bool ShowIfGrown(long long done, long long total) {
+        const long long percent = done * 100 / total;
+        if (percent <= shownPercent_) return false;
+        shownPercent_ = percent;
+        return Show(done, total);
+    }
+
+private:
+    ProgressMonitor* monitor_;
+    long long shownPercent_ = 0;
+};
+
+} // namespace
+
+SpeciesTreeCosts ReconcileProject::CostStoredSpeciesTrees() {
+    const Clock::time_point start = Clock::now();
+    SpeciesTreeCosts result;
+    if (!HostProfile) return result;
+
+    PrepareAssociateTrees();
+    PercentMeter meter;
+    result.requested = HostProfile->GetNumTrees();
+    for (int i = 0; i < result.requested; ++i) {
+        Tree species;
+        if (HostProfile->GetIthTree(i, species) == 0) {
+            const int cost = CostOfHostTree(species);
+            result.costs.push_back(cost);
+            result.histogram->AddObservation(cost);
+        }
+        if (meter.Show(i + 1, result.requested)) {
+            result.stopped = true;
+            break;
+        }
+    }
+    result.seconds = secondsSince(start);
+    return result;
+}
+
+SpeciesTreeCosts ReconcileProject::CostRandomSpeciesTrees(int n, long seed, int yule) {
+    const Clock::time_point start = Clock::now();
+    SpeciesTreeCosts result;
+    result.requested = n > 0 ? n : 0;
+
+    // The run starts from the given seed, or goes on from where the last run left the
+    // generator; either way the starting point is handed back so the run can be repeated.
+    if (seed != 0)
+        rng.SetSeed(seed);
+    else
+        seed = rng.GetSeed();
+    result.seed = seed;
+
+    const int species = HostProfile ? HostProfile->GetNumLabels() : 0;
+    if (species < 2 || result.requested == 0) return result;
+
+    PrepareAssociateTrees();
+    PercentMeter meter;
+    BinaryTree tree; // regrown from scratch for every tree
+    for (int i = 0; i < result.requested; ++i) {
+        const int error = yule ? tree.Markovian(rng, species) : tree.Random(true, rng, species);
+        if (error != 0) break;
+        tree.Update();
+        const int cost = CostOfHostTree(tree);
+        result.costs.push_back(cost);
+        result.histogram->AddObservation(cost);
+        if (meter.ShowIfGrown(i + 1, result.requested)) {
+            result.stopped = true;
+            break;
+        }
+    }
+    result.seconds = secondsSince(start);
+    return result;
+}
+
+int ReconcileProject::MapOntoHostTrees(Histogram* h) {
+    const SpeciesTreeCosts result = CostStoredSpeciesTrees();
+    if (h != nullptr) {
+        for (const int cost : result.costs)
+            h->AddObservation(cost);
+    }
+    return static_cast<int>(result.costs.size());
+}
+
+int ReconcileProject::RandomHostTrees(int n, long& seed, int yule, Histogram* h) {
+    const SpeciesTreeCosts result = CostRandomSpeciesTrees(n, seed, yule);
+    seed = result.seed;
+    if (h != nullptr) {
+        for (const int cost : result.costs)
+            h->AddObservation(cost);
+    }
+    return static_cast<int>(result.costs.size());
+}

@@ -1,0 +1,15 @@
+#include "BlastImport.h"
+
+#include "BlastPage.h"
+#include "BlastPageScanner.h"
+#include "BlastProjectText.h"
+
+int ImportHTML(std::istream& page, std::string& projectText) {
+    BlastPage content;
+    const int status = BlastPageScanner(page).Scan(content);
+    if (status != kBlastImportOK) return status;
+    // Without either tree the text would not be a project the reader accepts.
+    if (!content.speciesTree || !content.geneTree) return kBlastNotHTML;
+    AppendProjectText(content, projectText);
+    return kBlastImportOK;
+}

@@ -1,0 +1,116 @@
+#include "BlastPageScanner.h"
+
+#include "BlastImportStatus.h"
+
+#include <algorithm>
+#include <istream>
+
+namespace {
+
+// The headings as the server writes them (the spelling of the first is the server's).
+constexpr const char* kSummaryMarker = "<H3>Summary on the sequences seleted</H3>";
+constexpr const char* kSpeciesTreeMarker = "<H3>Species tree</H3>";
+constexpr const char* kGeneTreeMarker = "<H3>Gene tree</H3>";
+constexpr const char* kAlignmentMarker = "<H3>Multiple Alignment by CLUSTALW</H3>";
+
+// Between "):" and the species name a summary line holds the score columns.
+constexpr const char* kScoreCharacters = " 01234567890.\t";
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; });
+}
+
+} // namespace
+
+int BlastPageScanner::Scan(BlastPage& result) {
+    int status = kBlastImportOK;
+    bool more = readLine();
+    // Every branch consumes at least one line, so the loop ends with the page.
+    while (status == kBlastImportOK && more) {
+        if (lineHas(kSummaryMarker)) {
+            more = scanSummary(result, status);
+        } else if (lineHas(kSpeciesTreeMarker)) {
+            more = readTreeText(result.speciesTree);
+        } else if (lineHas(kGeneTreeMarker)) {
+            more = readTreeText(result.geneTree);
+        } else if (lineHas(kAlignmentMarker)) {
+            more = skipAlignment();
+        } else {
+            more = readLine();
+        }
+    }
+    return status;
+}
+
+bool BlastPageScanner::readLine() {
+    if (!std::getline(page_, line_)) return false;
+    // Pages saved on another system keep their CR before each LF.
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    return true;
+}
+
+bool BlastPageScanner::lineHas(const char* marker) const {
+    return line_.find(marker) != std::string::npos;
+}
+
+bool BlastPageScanner::scanSummary(BlastPage& result, int& status) {
+    // The heading is followed by a caption line and a blank line.
+    if (!readLine() || !readLine()) return false;
+    while (readLine()) {
+        if (!line_.empty() && line_.front() == '-') return true;
+        status = addSummaryLine(result);
+        if (status != kBlastImportOK) return true;
+    }
+    return false;
+}
+
+// A summary line reads "HBA_HUMAN (142 aa): Homo sapiens", possibly with score columns
+// between the colon and the species name.
+int BlastPageScanner::addSummaryLine(BlastPage& result) const {
+    const std::size_t open = line_.find(" (");
+    if (open == std::string::npos) return kBlastNoAa;
+    const std::size_t close = line_.find("):", open + 2);
+    if (close == std::string::npos) return kBlastNoSpeciesName;
+    std::size_t start = close + 3;
+    if (start >= line_.size()) return kBlastNoSpeciesName;
+    start = line_.find_first_not_of(kScoreCharacters, start);
+    if (start == std::string::npos || !IsAsciiLetter(line_[start])) return kBlastNoSpeciesName;
+
+    if (result.genes.size() >= BlastPage::kMaxGenes) return kBlastTooManyGenes;
+    const std::string speciesName = line_.substr(start);
+    const auto found = std::find(result.species.begin(), result.species.end(), speciesName);
+    const auto speciesIndex = static_cast<std::size_t>(found - result.species.begin());
+    if (found == result.species.end()) {
+        if (result.species.size() >= BlastPage::kMaxSpecies) return kBlastTooManySpecies;
+        result.species.push_back(speciesName);
+    }
+    result.genes.push_back(line_.substr(0, open));
+    result.geneSpecies.push_back(speciesIndex);
+    return kBlastImportOK;
+}
+
+bool BlastPageScanner::readTreeText(std::optional<std::string>& text) {
+    if (!readLine()) return false;
+    // An empty line is no tree; keeping it would write a tree command without a tree.
+    if (IsBlank(line_)) {
+        text.reset();
+    } else {
+        text = line_;
+    }
+    // The tree line is followed by the closing tag of its block.
+    return readLine();
+}
+
+bool BlastPageScanner::skipAlignment() {
+    do {
+        if (!readLine()) return false;
+    } while (line_.size() < 2);
+    while (line_.front() != '<') {
+        if (!readLine()) return false;
+    }
+    // The tag that ends the alignment may be the heading of the next section.
+    return true;
+}

@@ -1,0 +1,68 @@
+#include "TerminalProgress.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted = true;
+    // A second Ctrl-C ends the program the usual way.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+} // namespace
+
+TerminalProgress::TerminalProgress(std::string title)
+    : title_(std::move(title)), showing_(::isatty(STDERR_FILENO) != 0),
+      start_(std::chrono::steady_clock::now()), lastDrawn_(start_), install_(this) {
+    interrupted = false;
+    std::signal(SIGINT, OnInterrupt);
+}
+
+TerminalProgress::~TerminalProgress() {
+    std::signal(SIGINT, SIG_DFL);
+    if (showing_) std::fputs("\r\033[K", stderr);
+}
+
+void TerminalProgress::SetPosition(int position) {
+    position_ = position;
+    draw(false);
+}
+
+void TerminalProgress::SetField(int field, long value) {
+    if (field == kFieldCount)
+        count_ = value;
+    else if (field == kFieldBest)
+        best_ = value;
+    else
+        other_ = value;
+    draw(false);
+}
+
+bool TerminalProgress::StopRequested() {
+    return interrupted.load();
+}
+
+bool TerminalProgress::Stopped() const {
+    return interrupted.load();
+}
+
+void TerminalProgress::draw(bool force) {
+    if (!showing_) return;
+    const auto now = std::chrono::steady_clock::now();
+    // A terminal need not be redrawn more than ten times a second.
+    if (!force && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    const long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
+    std::fprintf(stderr, "\r\033[K%s: %ld, %d%%", title_.c_str(), count_,
+                 range_ > 0 ? position_ * 100 / range_ : 0);
+    if (other_ >= 0) std::fprintf(stderr, ", current %ld", other_);
+    if (best_ >= 0) std::fprintf(stderr, ", best %ld", best_);
+    std::fprintf(stderr, ", %ld:%02ld (Ctrl-C stops)", seconds / 60, seconds % 60);
+    std::fflush(stderr);
+}

@@ -1,0 +1,47 @@
+#ifndef QNL_CLI_TERMINALPROGRESS_H
+#define QNL_CLI_TERMINALPROGRESS_H
+
+#include "ProgressMonitor.h"
+
+#include <chrono>
+#include <string>
+
+/// The progress monitor of the command line: a progress line on standard error (only when
+/// standard error is a terminal) with the count, the percentage, the current and best
+/// values and the elapsed time; Ctrl-C is the Stop button. A second Ctrl-C ends qnl at
+/// once.
+///
+/// Installs itself as the application's monitor and catches Ctrl-C for its lifetime.
+class TerminalProgress : public ProgressMonitor {
+public:
+    explicit TerminalProgress(std::string title);
+    ~TerminalProgress() override;
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    void SetRange(int range) override { range_ = range > 0 ? range : 100; }
+    void SetPosition(int position) override;
+    void SetField(int field, long value) override;
+    void SetText(std::string_view text) override { text_ = text; }
+    bool StopRequested() override;
+
+    /// True when Ctrl-C was pressed during the run.
+    bool Stopped() const;
+
+private:
+    void draw(bool force);
+
+    std::string title_;
+    std::string text_;
+    int range_ = 100;
+    int position_ = 0;
+    long count_ = 0;
+    long best_ = -1;
+    long other_ = -1;
+    bool showing_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDrawn_;
+    ScopedProgressMonitor install_;
+};
+
+#endif

@@ -1,0 +1,102 @@
+#ifndef QNL_GRAPH_HISTOGRAM_H
+#define QNL_GRAPH_HISTOGRAM_H
+
+#include "VGeometry.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class VFont;
+
+/// Integer observations (costs of species trees) with their summary statistics, grouped into
+/// at most kCellCount cells of equal width for a text histogram and a bar chart.
+///
+/// Observations are kept as counts per distinct value, so any non-negative value is counted
+/// however large, and adding one costs no more than a lookup among the distinct values.
+/// Statistics and cells are computed on first use by Write, Plot or the accessors (or
+/// explicitly by Statistics and ClassifyObservations) and again after further observations.
+class Histogram {
+public:
+    static constexpr int kCellCount = 100;
+
+    Histogram() = default;
+
+    /// Forgets every observation, the title stays; painting is disallowed again.
+    void Clear();
+
+    /// Counts one observation; a negative value is rejected (returns false, nothing counted).
+    bool AddObservation(int v);
+
+    /// Computes mean and sample standard deviation (double precision).
+    void Statistics();
+    /// Fills the cells: a common width chosen so that min..max fits into kCellCount cells,
+    /// the first cell starting at a multiple of the width.
+    void ClassifyObservations();
+
+    /// The text histogram with one bar per cell, then the summary statistics.
+    void Write(std::ostream& os);
+    /// Draws the bar chart in r on the application's drawing port, in font (null keeps the
+    /// port's current font); "[No data]" while empty or until painting is allowed.
+    void Plot(const VRect& r, const VFont* font = nullptr);
+
+    // --- owner's settings
+    void SetTitle(std::string_view title);
+    const std::string& GetTitle() const { return title_; }
+    /// The owner allows drawing once the computation that fills the histogram is finished.
+    void SetPaint(bool paint) { paint_ = paint; }
+    bool GetPaint() const { return paint_; }
+    /// A value to compare the observations against; those at or above it are counted
+    /// (observations added from now on). Without one, the count stays 0.
+    void SetObserved(int observed) { observed_ = observed; }
+    std::int64_t GetAtOrAbove() const { return atOrAbove_; }
+
+    // --- observations
+    /// Distinct observed values in increasing order with the number of times each was seen.
+    const std::map<int, std::int64_t>& GetCounts() const { return counts_; }
+    std::int64_t GetN() const { return n_; }
+    std::int64_t GetRejected() const { return rejected_; }
+    /// Smallest and largest observation; 0 while empty.
+    int GetMin() const { return n_ > 0 ? min_ : 0; }
+    int GetMax() const { return n_ > 0 ? max_ : 0; }
+    /// Mean and sample standard deviation; 0 while empty, sd 0 for a single observation.
+    double GetMean();
+    double GetSd();
+
+    // --- cells
+    int GetCellStart();
+    int GetCellWidth();
+    /// Index of the last cell in use (below kCellCount); -1 while empty.
+    int GetLastCell();
+    std::int64_t GetMaxCell();
+    /// Observations in cell k; 0 outside 0..kCellCount-1.
+    std::int64_t GetCell(int k);
+    /// Lower bound of cell k.
+    std::int64_t CellLowerBound(int k);
+
+private:
+    void ComputeIfNeeded();
+
+    std::string title_;
+    std::map<int, std::int64_t> counts_;
+    std::int64_t cells_[kCellCount] = {};
+    std::int64_t n_ = 0;
+    std::int64_t rejected_ = 0;
+    int min_ = 0;
+    int max_ = 0;
+    double mean_ = 0.0;
+    double sd_ = 0.0;
+    int cellStart_ = 0;
+    int cellWidth_ = 1;
+    int lastCell_ = -1;
+    std::int64_t maxCell_ = 0;
+    bool computed_ = false;
+    bool paint_ = false;
+    std::optional<int> observed_;
+    std::int64_t atOrAbove_ = 0;
+};
+
+#endif
