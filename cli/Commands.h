@@ -8,6 +8,8 @@ class App;
 /// Each command registers its subcommand; its callback sets the exit status.
 void RegisterTreeCommand(CLI::App& app);
 void RegisterProjectCommands(CLI::App& app);
+void RegisterAnalysisCommands(CLI::App& app);
+void RegisterFileCommands(CLI::App& app);
 
 void SetCommandStatus(int status);
 int LastCommandStatus();

@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     CLI::App app{"qnl: compare gene trees with species trees"};
     app.require_subcommand(1);
     RegisterProjectCommands(app);
+    RegisterAnalysisCommands(app);
+    RegisterFileCommands(app);
     RegisterTreeCommand(app);
     try {
         app.parse(argc, argv);

@@ -1,0 +1,225 @@
+// The species-tree analyses of qnl: species-costs, gene-costs, fit and random.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "Histogram.h"
+#include "ReconcileProject.h"
+#include "SpeciesTreeCosts.h"
+#include "TerminalProgress.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+nlohmann::json HistogramJson(Histogram& h) {
+    nlohmann::json counts = nlohmann::json::array();
+    for (const auto& [cost, count] : h.GetCounts())
+        counts.push_back({{"cost", cost}, {"count", count}});
+    return {{"counts", counts}, {"n", h.GetN()},     {"mean", h.GetMean()},
+            {"sd", h.GetSd()},  {"min", h.GetMin()}, {"max", h.GetMax()}};
+}
+
+// -------------------------------------------------------------------------- species-costs
+
+struct SpeciesCostsOptions {
+    std::string path;
+    std::string block = "1";
+    int geneTree = 0; // 0: the block's current tree
+};
+
+int SpeciesCosts(const SpeciesCostsOptions& o) {
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(o.path, project)) return 1;
+    const int block = FindBlock(project, o.block);
+    if (block < 0) return 1;
+    AssociateProfile& genes = *project.GetIthBlock(block);
+    if (o.geneTree != 0) {
+        if (o.geneTree < 1 || o.geneTree > genes.GetNumTrees()) {
+            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree " << o.geneTree
+                      << " (it has " << genes.GetNumTrees() << ")\n";
+            return 1;
+        }
+        genes.SetCurrentTreeNumber(o.geneTree - 1);
+    }
+    project.SetCurrentBlock(block);
+    TerminalProgress progress("Species trees");
+    project.ShowCosts();
+    return 0;
+}
+
+// -------------------------------------------------------------------------- gene-costs
+
+int GeneCosts(const std::string& path, int speciesTree) {
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(path, project)) return 1;
+    const int species = CheckSpeciesTree(project, speciesTree);
+    if (species < 0) return 1;
+    project.SetHostTree(species);
+    TerminalProgress progress("Gene blocks");
+    project.ShowAssociateCosts();
+    return 0;
+}
+
+// -------------------------------------------------------------------------- fit and random
+
+struct HistogramOptions {
+    std::string path;
+    std::string criterion = "dl";
+    std::vector<std::string> excluded;
+    bool json = false;
+    // random only
+    int trees = 0;
+    std::string model = "yule";
+    long seed = 0;
+};
+
+// Reads the project and applies criterion and exclusions; null after an error (status set).
+std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int& status) {
+    const auto criterion = ParseCriterion(o.criterion);
+    if (!criterion) {
+        std::cerr << "qnl: unknown criterion \"" << o.criterion << "\" (dl, dup or dc)\n";
+        status = 2;
+        return nullptr;
+    }
+    auto project = std::make_unique<ReconcileProject>();
+    if (!LoadProject(o.path, *project) || !ExcludeBlocks(*project, o.excluded)) {
+        status = 1;
+        return nullptr;
+    }
+    project->SetOptimalityCriterion(*criterion);
+    return project;
+}
+
+int Fit(const HistogramOptions& o) {
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
+    ScopedLogSink logTo(&sink);
+    int status = 0;
+    auto project = PrepareProject(o, status);
+    if (!project) return status;
+    TerminalProgress progress("Species trees");
+    SpeciesTreeCosts result = project->CostStoredSpeciesTrees();
+    if (result.stopped) {
+        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested
+                  << " species trees\n";
+        return 1;
+    }
+    if (o.json) {
+        nlohmann::json out = HistogramJson(*result.histogram);
+        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
+        out["trees"] = nlohmann::json::array();
+        for (std::size_t i = 0; i < result.costs.size(); i++)
+            out["trees"].push_back(
+                {{"name", project->GetHostProfile()->GetIthTreeName(static_cast<int>(i))},
+                 {"cost", result.costs[i]}});
+        std::cout << out.dump(2) << "\n";
+    } else {
+        result.histogram->Write(std::cout);
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int Random(const HistogramOptions& o) {
+    if (o.trees < 1 || o.trees > 10000) {
+        std::cerr << "qnl: the number of trees must lie between 1 and 10,000\n";
+        return 2;
+    }
+    if (o.model != "yule" && o.model != "uniform") {
+        std::cerr << "qnl: unknown model \"" << o.model << "\" (yule or uniform)\n";
+        return 2;
+    }
+    if (o.seed < 0) {
+        std::cerr << "qnl: the seed must be positive (or 0 to continue the generator)\n";
+        return 2;
+    }
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
+    ScopedLogSink logTo(&sink);
+    int status = 0;
+    auto project = PrepareProject(o, status);
+    if (!project) return status;
+    const bool yule = o.model == "yule";
+    SpeciesTreeCosts result;
+    {
+        TerminalProgress progress("Random trees");
+        result = project->CostRandomSpeciesTrees(o.trees, o.seed, yule ? 1 : 0);
+    }
+    if (result.stopped) {
+        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << o.trees
+                  << " random trees\n";
+        return 1;
+    }
+    Log() << "Current gene tree(s) mapped on to " << o.trees << " random trees." << '\n'
+          << "  Seed = " << result.seed << ", "
+          << (yule ? "trees generated using Yule model." : "all trees equally likely.") << "\n\n";
+    if (o.json) {
+        nlohmann::json out = HistogramJson(*result.histogram);
+        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
+        out["model"] = o.model;
+        out["seed"] = result.seed;
+        std::cout << out.dump(2) << "\n";
+    } else {
+        result.histogram->Write(std::cout);
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+void AddCriterionOptions(CLI::App* cmd, HistogramOptions& o) {
+    cmd->add_option("--criterion", o.criterion,
+                    "dl (duplications and losses), dup (duplications only) or dc (deep "
+                    "coalescences)");
+    cmd->add_option("--exclude", o.excluded, "Leave a block (number or title) out");
+    cmd->add_flag("--json", o.json, "Print the histogram's numbers as one JSON object");
+}
+
+} // namespace
+
+void RegisterAnalysisCommands(CLI::App& app) {
+    {
+        auto o = std::make_shared<SpeciesCostsOptions>();
+        auto* cmd = app.add_subcommand(
+            "species-costs", "Show Species Tree Costs: a block's gene tree on every species tree");
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
+        cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
+        cmd->callback([o] { SetCommandStatus(SpeciesCosts(*o)); });
+    }
+    {
+        auto path = std::make_shared<std::string>();
+        auto species = std::make_shared<int>(1);
+        auto* cmd = app.add_subcommand(
+            "gene-costs", "Show Gene Tree Costs: every block's gene tree on one species tree");
+        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        cmd->add_option("--species-tree", *species, "Species tree number (from 1)");
+        cmd->callback([path, species] { SetCommandStatus(GeneCosts(*path, *species)); });
+    }
+    {
+        auto o = std::make_shared<HistogramOptions>();
+        auto* cmd = app.add_subcommand(
+            "fit", "Species tree fit: the cost of every species tree, as a histogram");
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddCriterionOptions(cmd, *o);
+        cmd->callback([o] { SetCommandStatus(Fit(*o)); });
+    }
+    {
+        auto o = std::make_shared<HistogramOptions>();
+        auto* cmd = app.add_subcommand(
+            "random", "Random species trees: the costs of N random trees, as a histogram");
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        cmd->add_option("-n,--trees", o->trees, "Number of random trees (1 to 10000)")->required();
+        cmd->add_option("--model", o->model,
+                        "yule (Markovian) or uniform (all trees equally likely)");
+        cmd->add_option("--seed", o->seed,
+                        "Seed of the random numbers; 0 continues the generator (from the clock)");
+        AddCriterionOptions(cmd, *o);
+        cmd->callback([o] { SetCommandStatus(Random(*o)); });
+    }
+}
