@@ -145,6 +145,7 @@ void ReconciledTree::Reconcile(Tree* t) {
     reconTrav(gene->GetRoot());
     StackClear();
     gene->StackClear();
+    markGeneLineageEnds(Root);
 
     if (Root) Root->SetFlag(NF_MARKED);
 }
@@ -194,6 +195,30 @@ void ReconciledTree::reconTrav(Node* p) {
         if (opened) {
             gene->StackPop();
             StackPop();
+        }
+    }
+}
+
+void ReconciledTree::markGeneLineageEnds(Node* p) {
+    for (; p; p = p->GetSibling()) {
+        if (!p->IsLeaf()) {
+            markGeneLineageEnds(p->GetChild());
+            continue;
+        }
+        // Every duplication has been embedded, so a present leaf shows the one gene of its
+        // copy that lies in this species, and no join stands between the leaf and the node
+        // that stands for the gene's image: the first ancestor numbered like the image.
+        if (!IsPresent(p) || !AssociateTree || p->GetValue() < 1) continue;
+        Node* geneLeaf = AssociateTree->GetIthNode(p->GetValue() - 1);
+        if (!geneLeaf || !geneLeaf->IsLeaf()) continue;
+        const AssociateNode* gene = Gene(geneLeaf);
+        if (gene->GetHostRangeSet().Cardinality() < 2 || !gene->GetImage()) continue;
+        const int image = gene->GetImage()->GetLabelNumber();
+        for (Node* q = p; q; q = q->GetAnc()) {
+            if (q->GetLabelNumber() == image) {
+                Reconciled(q)->SetEndsGeneLineage(true);
+                break;
+            }
         }
     }
 }
@@ -258,24 +283,36 @@ int ReconciledTree::GetCost() {
     return Duplications + SortingEvents;
 }
 
-void ReconciledTree::costTraverse(Node* p) {
-    for (; p; p = p->GetSibling()) {
-        Node* parent = p->GetAnc();
-        // A lineage is counted once, at the uppermost present node of its branch; the
-        // children of a join lie on the join's branch.
-        if (parent && !parent->IsFlag(NF_DUPLICATION) && IsPresent(p)) {
-            const int n = p->GetLabelNumber();
-            if (n >= 1 && n <= kMaxNodes) paths[n - 1]++;
+bool ReconciledTree::costTraverse(Node* p) {
+    bool sampled = false;
+    int children = 0, withLineage = 0, sampledChildren = 0;
+    if (p->IsLeaf()) {
+        sampled = RestrictedHosts.IsElement(p->GetLeafNumber());
+    } else {
+        // Below the end of a gene found in several species lie only the species it was
+        // found in (present) and the others of its image (lost): no lineage, loss or
+        // duplication of the gene tree, and every child holds a sampled species.
+        const bool countBelow = !Reconciled(p)->EndsGeneLineage();
+        for (Node* c = p->GetChild(); c; c = c->GetSibling()) {
+            children++;
+            if (HasLineage(c)) withLineage++;
+            if (!countBelow || costTraverse(c)) sampledChildren++;
         }
-        if (!p->IsLeaf()) {
-            if (p->IsFlag(NF_DUPLICATION)) Duplications++;
-            int withLineage = 0, children = 0;
-            for (Node* c = p->GetChild(); c; c = c->GetSibling()) {
-                children++;
-                if (HasLineage(c)) withLineage++;
-            }
-            if (children == 2 && withLineage == 1 && !p->IsFlag(NF_LOST)) SortingEvents++;
-        }
-        costTraverse(p->GetChild());
+        sampled = sampledChildren > 0;
+        if (p->IsFlag(NF_DUPLICATION)) Duplications++;
+        if (children == 2 && withLineage == 1 && !p->IsFlag(NF_LOST)) SortingEvents++;
     }
+
+    // Lineages are counted per branch of the species tree restricted to the sampled
+    // species. A node with fewer than two sampled sides is no node of that tree: its
+    // branch and the one below it are a single branch, whose lineages are counted at the
+    // node that ends it below. The children of a join lie on the join's branch and are
+    // not counted again.
+    const bool restrictedNode = p->IsLeaf() ? sampled : sampledChildren >= 2;
+    Node* parent = p->GetAnc();
+    if (restrictedNode && parent && !parent->IsFlag(NF_DUPLICATION) && IsPresent(p)) {
+        const int n = p->GetLabelNumber();
+        if (n >= 1 && n <= kMaxNodes) paths[n - 1]++;
+    }
+    return sampled;
 }

@@ -142,7 +142,6 @@ struct BlockCase {
     const char* speciesTrees; // TREES body
     const char* block;        // DISTRIBUTION body
     int hasMissing;
-    bool singleHosts; // every gene found in one species
 };
 
 // Several species trees per case, so the costs are compared on trees that do and do not
@@ -152,16 +151,15 @@ const BlockCase kCostCases[] = {
      "TREE s1 = ((A,B),(C,D)); TREE s2 = (((A,C),B),D); TREE s3 = (A,(B,(C,D))); END;",
      "NTAX = 5; RANGE a: A, b: B, c: C, d: D, e: A;"
      "TREE g1 = (((a,e),c),(b,d)); TREE g2 = ((a,(b,e)),(c,d)); END;",
-     0, true},
+     0},
     {"species E missing", "A B C D E", 5,
      "TREE s1 = (((A,B),E),(C,D)); TREE s2 = ((A,E),((C,B),D)); TREE s3 = (E,(A,(B,(C,D)))); "
      "END;",
      "NTAX = 4; RANGE a: A, b: B, c: C, d: D;"
      "TREE g1 = ((a,c),(b,d)); TREE g2 = (a,(b,(c,d))); END;",
-     1, true},
+     1},
     {"a gene found in two species", "A B C", 3, "TREE s1 = ((A,B),C); TREE s2 = (A,(B,C)); END;",
-     "NTAX = 3; RANGE a: A B, b: B, c: C; TREE g1 = ((a,b),c); TREE g2 = (a,(b,c)); END;", 0,
-     false},
+     "NTAX = 3; RANGE a: A B, b: B, c: C; TREE g1 = ((a,b),c); TREE g2 = (a,(b,c)); END;", 0},
 };
 
 TEST(AssociateProfileCosts, CostOfTreeAgreesWithTheTreeMapUnderEveryCriterion) {
@@ -192,18 +190,17 @@ TEST(AssociateProfileCosts, CostOfTreeAgreesWithTheTreeMapUnderEveryCriterion) {
                 EXPECT_EQ(total, expected.duplications + expected.losses);
                 EXPECT_EQ(coalescences, expected.deepCoalescences);
 
-                // The reconciled tree counts duplications and losses alike, missing
-                // species being missing data rather than losses. Its deep coalescences
-                // see the branches that pruning merges, so they agree only unpruned.
-                if (c.singleHosts) {
-                    block.ReconcileTrees(s, g);
-                    EXPECT_EQ(block.GetReconstructionCost(), total);
-                    EXPECT_EQ(block.GetNumDuplications(), duplications);
-                    if (!c.hasMissing) {
-                        EXPECT_EQ(block.GetDeepCoalescences(), coalescences);
-                    }
-                    block.PrepareTree();
-                }
+                // The reconciled tree counts on the species tree restricted to the
+                // block's species too: missing species are missing data rather than
+                // losses, and a branch that pruning merges from two carries its lineages
+                // once. (Its deep coalescences were once counted on the whole species
+                // tree, and agreed only without missing species and with genes found in
+                // one species each.)
+                block.ReconcileTrees(s, g);
+                EXPECT_EQ(block.GetReconstructionCost(), total);
+                EXPECT_EQ(block.GetNumDuplications(), duplications);
+                EXPECT_EQ(block.GetDeepCoalescences(), coalescences);
+                block.PrepareTree();
             }
         }
     }

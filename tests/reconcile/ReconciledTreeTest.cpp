@@ -11,6 +11,7 @@
 #include "VPort.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,47 @@ TEST(ReconciledTreeTest, PresenceOfAnInnerNodeFollowsItsChildren) {
               genepairs::TreeMapCosts(*mixed.species, *mixed.gene, true).losses);
 }
 
+TEST(ReconciledTreeTest, CountsAreThoseOfTheSpeciesTreeRestrictedToTheSampledSpecies) {
+    // A biologist reads the gene tree against the species tree of the species sampled for
+    // it: a branch of that tree may run through several nodes of the whole species tree
+    // (where the other side is wholly unsampled), and its lineages are counted once. A gene
+    // found in several species is one lineage down to their common ancestor.
+    struct Case {
+        const char* why;
+        const char* species;
+        const char* gene;
+        std::map<std::string, std::string> hosts; // genes found elsewhere than their initial
+        Costs expected;
+    };
+    const Case cases[] = {
+        {"every species sampled", "((A,B),C);", "((a,c),b);", {}, {1, 3, 1}},
+        // A unsampled: B's branch reaches up to the root; b and bb meet in it once (the
+        // whole species tree would count them again above (A,B): 3 coalescences).
+        {"A missing", "((A,B),C);", "((b,c),(bb,cc));", {}, {1, 0, 2}},
+        {"A and C missing", "(((A,B),C),D);", "((b,d),(bb,dd));", {}, {1, 0, 2}},
+        // x and y each stand for A and B together: no lineages inside (A,B).
+        {"genes in two sister species",
+         "((A,B),C);",
+         "((x,y),c);",
+         {{"x", "A B"}, {"y", "A B"}},
+         {1, 0, 0}},
+        // x stands for A and C: B inside its image is no loss of x.
+        {"gene in two distant species", "((A,B),C);", "(x,b);", {{"x", "A C"}}, {1, 2, 0}},
+        {"such a gene beside a duplication",
+         "((A,B),(C,D));",
+         "((x,c),(a,d));",
+         {{"x", "A B"}},
+         {1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GenePair pair = MakePair(c.species, c.gene, c.hosts);
+        auto r = Reconciled(pair);
+        EXPECT_EQ(CostsOf(*r), c.expected);
+        EXPECT_EQ(CostsOf(*r), genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
+    }
+}
+
 TEST(ReconciledTreeTest, NestedDuplicationGoesIntoTheCopyOrTheSourceByGeneSide) {
     struct Case {
         const char* gene;
@@ -347,9 +389,10 @@ TEST(ReconciledTreeTest, AssociateLabelKeepsAtMost128Characters) {
 
 TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomPairs) {
     // Gene trees grown inside random species trees, with duplications and losses; some
-    // lose whole species and so have missing species. Losses and duplications are those of
-    // the tree map on the species tree pruned to the sampled species; deep coalescences
-    // those on the whole species tree (a missing species adds no branch to the picture).
+    // lose whole species and so have missing species. All three counts are those of the
+    // tree map on the species tree pruned to the sampled species. (Deep coalescences were
+    // once counted on the whole species tree; that counted a lineage twice where pruning
+    // merges two branches into one, and disagreed with every species-tree analysis.)
     Uniform u(20240611);
     int pairs = 0, withDuplications = 0, withMissing = 0;
     for (int round = 0; round < 60; round++) {
@@ -362,11 +405,7 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomPairs) {
 
         auto r = Reconciled(pair);
         const Costs reconciled = CostsOf(*r);
-        const Costs pruned = genepairs::TreeMapCosts(*pair.species, *pair.gene, true);
-        const Costs whole = genepairs::TreeMapCosts(*pair.species, *pair.gene, false);
-        EXPECT_EQ(reconciled.duplications, pruned.duplications);
-        EXPECT_EQ(reconciled.losses, pruned.losses);
-        EXPECT_EQ(reconciled.deepCoalescences, whole.deepCoalescences);
+        EXPECT_EQ(reconciled, genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
         EXPECT_EQ(CountJoins(r->GetRoot()), reconciled.duplications);
         EXPECT_EQ(r->GetRoot()->GetWeight(), r->GetLeaves());
         if (reconciled.duplications > 0) withDuplications++;
@@ -400,11 +439,7 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomGeneTreesOverFewSpecie
 
         auto r = Reconciled(pair);
         const Costs reconciled = CostsOf(*r);
-        const Costs pruned = genepairs::TreeMapCosts(*pair.species, *pair.gene, true);
-        const Costs whole = genepairs::TreeMapCosts(*pair.species, *pair.gene, false);
-        EXPECT_EQ(reconciled.duplications, pruned.duplications);
-        EXPECT_EQ(reconciled.losses, pruned.losses);
-        EXPECT_EQ(reconciled.deepCoalescences, whole.deepCoalescences);
+        EXPECT_EQ(reconciled, genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
         EXPECT_EQ(r->GetLeaves(), r->GetRoot()->GetWeight());
     }
 }
