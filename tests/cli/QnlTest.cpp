@@ -189,4 +189,81 @@ TEST(QnlConstraint, ShowsTheConstraintOrItsAbsence) {
     EXPECT_NE(without.out.find("No constraint defined\n"), std::string::npos);
 }
 
+std::string Example() {
+    return std::string("'") + QNL_EXAMPLES + "/primates.qnl'";
+}
+
+TEST(QnlReports, SpeciesAndGeneTreeCosts) {
+    const QnlRun species = Qnl("species-costs " + Example() + " --block 2");
+    EXPECT_EQ(species.status, 0) << species.err;
+    EXPECT_NE(species.out.find("Show Species Tree Costs\n  Gene: Beta and delta globin\n"),
+              std::string::npos);
+    EXPECT_NE(species.out.find("Species tree   d/l   dc\n-----------------------\n"),
+              std::string::npos);
+    const QnlRun genes = Qnl("gene-costs " + Example() + " --species-tree 2");
+    EXPECT_EQ(genes.status, 0) << genes.err;
+    EXPECT_NE(genes.out.find("Show Gene Tree Costs\n"), std::string::npos);
+    EXPECT_NE(genes.out.find("Gene            Tree   d/l   dc\n"), std::string::npos);
+    EXPECT_EQ(Qnl("gene-costs " + Example() + " --species-tree 0").status, 1);
+    EXPECT_EQ(Qnl("species-costs " + Example() + " --block 9").status, 1);
+}
+
+// The fit histogram holds one cost per species tree: the same costs as `costs` gives.
+TEST(QnlHistograms, FitCostsEverySpeciesTree) {
+    const QnlRun text = Qnl("fit " + Example());
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Summary statistics:\n   n: 3\n"), std::string::npos);
+    const auto fit = nlohmann::json::parse(Qnl("fit " + Example() + " --json").out);
+    ASSERT_EQ(fit["trees"].size(), 3u);
+    for (int i = 0; i < 3; i++) {
+        const auto costs = nlohmann::json::parse(
+            Qnl("costs " + Example() + " --json --species-tree " + std::to_string(i + 1)).out);
+        EXPECT_EQ(fit["trees"][i]["cost"], costs["criterion_cost"]);
+    }
+    EXPECT_EQ(fit["n"], 3);
+}
+
+TEST(QnlHistograms, RandomTreesAreReproducibleFromTheirSeed) {
+    const std::string run = "random " + Example() + " -n 200 --seed 12345";
+    const QnlRun first = Qnl(run);
+    const QnlRun second = Qnl(run);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out.find("Current gene tree(s) mapped on to 200 random trees.\n"
+                             "  Seed = 12345, trees generated using Yule model.\n"),
+              std::string::npos);
+    const auto json = nlohmann::json::parse(Qnl(run + " --json --model uniform").out);
+    EXPECT_EQ(json["n"], 200);
+    EXPECT_EQ(json["seed"], 12345);
+    EXPECT_EQ(json["model"], "uniform");
+    long total = 0;
+    for (const auto& cell : json["counts"])
+        total += cell["count"].get<long>();
+    EXPECT_EQ(total, 200);
+    EXPECT_LE(json["min"].get<int>(), json["max"].get<int>());
+    // Seed 0 continues the generator and reports where it started.
+    const auto unseeded = nlohmann::json::parse(Qnl("random " + Example() + " -n 5 --json").out);
+    EXPECT_GT(unseeded["seed"].get<long>(), 0);
+    for (const char* bad : {" -n 0", " -n 10001", " -n 5 --model coalescent", " -n 5 --seed -3"})
+        EXPECT_EQ(Qnl("random " + Example() + bad).status, 2) << bad;
+}
+
+TEST(QnlFiles, SavesSpeciesTreesAndImportsBlastPages) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qnl_files_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string trees = (dir / "species.tre").string();
+    EXPECT_EQ(Qnl("save-species-trees " + Example() + " '" + trees + "'").status, 0);
+    EXPECT_EQ(ReadFile(trees).rfind("#NEXUS", 0), 0u);
+
+    const std::string project = (dir / "blast.qnl").string();
+    const std::string page = std::string("'") + QNL_TEST_DATA + "/blastimport/";
+    EXPECT_EQ(Qnl("import-blast " + page + "good.html' -o '" + project + "'").status, 0);
+    EXPECT_EQ(Qnl("check '" + project + "'").status, 0);
+    const QnlRun bad = Qnl("import-blast " + page + "no_aa.html'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("error 2: No aa"), std::string::npos) << bad.err;
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
