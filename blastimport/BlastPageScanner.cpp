@@ -16,7 +16,9 @@ constexpr const char* kAlignmentMarker = "<H3>Multiple Alignment by CLUSTALW</H3
 // Between "):" and the species name a summary line holds the score columns.
 constexpr const char* kScoreCharacters = " 01234567890.\t";
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),

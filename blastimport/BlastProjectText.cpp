@@ -40,7 +40,8 @@ void AppendProjectText(const BlastPage& page, std::string& out) {
     AppendLine(out, "BEGIN TAXA;");
     AppendLine(out, "\tDIMENSIONS NTAX = " + std::to_string(page.species.size()) + ";");
     AppendLine(out, "\tTAXLABELS");
-    for (const std::string& name : page.species) AppendLine(out, "\t\t" + NexusSpeciesName(name));
+    for (const std::string& name : page.species)
+        AppendLine(out, "\t\t" + NexusSpeciesName(name));
     AppendLine(out, "\t\t;");
     AppendLine(out, "ENDBLOCK;");
 

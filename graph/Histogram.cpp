@@ -34,21 +34,7 @@ std::string Format(const char* format, double value) {
 } // namespace
 
 void Histogram::Clear() {
-    counts_.clear();
-    std::fill(std::begin(cells_), std::end(cells_), 0);
-    n_ = 0;
-    rejected_ = 0;
-    min_ = 0;
-    max_ = 0;
-    mean_ = 0.0;
-    sd_ = 0.0;
-    cellStart_ = 0;
-    cellWidth_ = 1;
-    lastCell_ = -1;
-    maxCell_ = 0;
-    computed_ = false;
-    paint_ = false;
-    atOrAbove_ = 0;
+    *this = Histogram();
 }
 
 bool Histogram::AddObservation(int v) {

@@ -25,7 +25,7 @@ public:
 
     Histogram() = default;
 
-    /// Forgets every observation, the title stays; painting is disallowed again.
+    /// Back to an empty histogram: no observations, no title, painting disallowed.
     void Clear();
 
     /// Counts one observation; a negative value is rejected (returns false, nothing counted).

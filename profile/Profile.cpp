@@ -328,9 +328,14 @@ void Profile::writeCommentLine(std::ostream& os) const {
 }
 
 bool Profile::WriteTitle(std::ostream& os) const {
-    os << "\tTITLE = "
-       << "'" << (Title.empty() ? "Untitled" : Title) << "'"
-       << ";\n";
+    // A quote inside the title is doubled, or the title would end there when read back.
+    const std::string_view title = Title.empty() ? std::string_view("Untitled") : Title;
+    os << "\tTITLE = '";
+    for (const char c : title) {
+        if (c == '\'') os << '\'';
+        os << c;
+    }
+    os << "';\n";
     return static_cast<bool>(os);
 }
 

@@ -204,15 +204,20 @@ TEST(HistogramTest, StandardDeviationOfManyLargeCosts) {
     ExpectEveryObservationClassified(h);
 }
 
-TEST(HistogramTest, LaterObservationsAreReflected) {
+TEST(HistogramTest, LaterObservationsAreReflectedUntilCleared) {
     Histogram h = Filled({1, 2});
     EXPECT_EQ(h.GetLastCell(), 1);
     h.AddObservation(3);
     EXPECT_EQ(h.GetLastCell(), 2);
     EXPECT_DOUBLE_EQ(h.GetMean(), 2.0);
+    h.SetTitle("Random trees");
+    h.SetPaint(true);
     h.Clear();
     EXPECT_EQ(h.GetN(), 0);
+    EXPECT_TRUE(h.GetCounts().empty());
     EXPECT_EQ(h.GetLastCell(), -1);
+    EXPECT_TRUE(h.GetTitle().empty());
+    EXPECT_FALSE(h.GetPaint());
 }
 
 TEST(HistogramTest, CountsObservationsAtOrAboveObserved) {

@@ -247,6 +247,18 @@ TEST(ProfileTest, WrittenProfileReadsBackTheSame) {
     }
 }
 
+// A quote inside a title once ended the written title early, so the block no longer read.
+TEST(ProfileTest, TitleWithQuotesReadsBackAsItself) {
+    Reading r("#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX = 3; TAXLABELS A B C; END;\n"
+              "BEGIN TREES; TITLE = 'Bob''s trees'''; TREE t = (A,(B,C)); END;\n");
+    ASSERT_EQ(r.Read(), 0) << GetErrorMsg(r.Read());
+    ASSERT_EQ(r.profile.GetTitle(), "Bob's trees'");
+    std::ostringstream title;
+    EXPECT_TRUE(r.profile.WriteTitle(title));
+    EXPECT_EQ(title.str(), "\tTITLE = 'Bob''s trees''';\n");
+    ExpectRoundTrip(r.profile, false);
+}
+
 TEST(ProfileTest, WriteTitleAndBlock) {
     Profile p;
     p.SetTitle("");
