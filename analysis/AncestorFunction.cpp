@@ -1,0 +1,69 @@
+#include "AncestorFunction.h"
+
+#include "Tree.h"
+#include "TreeRecord.h"
+
+#include <algorithm>
+
+int AncestorFunction::Encode(Tree& t) {
+    *this = AncestorFunction();
+    t.Update();
+    Node* root = t.GetRoot();
+    const int nLeaves = t.GetLeaves();
+    const int total = nLeaves + t.GetInternals();
+    if (!root || nLeaves < 1 || t.GetInternals() < 0 || total > kMaxNodes) return -1;
+    auto fail = [this] {
+        *this = AncestorFunction();
+        return -1;
+    };
+
+    // Index 0 marks an internal node not numbered yet; internal numbers start at the leaf
+    // count, so no internal node is ever numbered 0.
+    for (int i = nLeaves; i < total; ++i) {
+        if (Node* n = t[i]) n->SetIndex(0);
+    }
+    int next = nLeaves;
+    for (int i = 0; i < nLeaves; ++i) {
+        Node* p = t[i];
+        if (!p) continue;
+        p->SetIndex(i);
+        for (Node* a = p->GetAnc(); a; a = p->GetAnc()) {
+            if (a->GetIndex() != 0) {
+                anc[p->GetIndex()] = static_cast<std::int16_t>(a->GetIndex());
+                break;
+            }
+            // Counts that disagree with the tree's shape must not run past the entries.
+            if (next >= total) return fail();
+            a->SetIndex(next++);
+            anc[p->GetIndex()] = static_cast<std::int16_t>(a->GetIndex());
+            p = a;
+        }
+    }
+    const int rootNumber = root->GetIndex();
+    if (rootNumber < 0 || rootNumber >= total || (!root->IsLeaf() && rootNumber < nLeaves))
+        return fail();
+    leaves = static_cast<std::int16_t>(nLeaves);
+    internals = static_cast<std::int16_t>(total - nLeaves);
+    anc[rootNumber] = -1;
+    return rootNumber;
+}
+
+int AncestorFunction::Decode(Tree& t) const {
+    TreeRecord record;
+    record.leaves = leaves;
+    record.internals = internals;
+    record.ancfunc.assign(anc, anc + GetNodes());
+    return t.TreeFromRecord(record);
+}
+
+bool AncestorFunction::operator==(const AncestorFunction& other) const {
+    return leaves == other.leaves && internals == other.internals &&
+           std::equal(anc, anc + GetNodes(), other.anc);
+}
+
+bool AncestorFunction::operator<(const AncestorFunction& other) const {
+    if (leaves != other.leaves) return leaves < other.leaves;
+    if (internals != other.internals) return internals < other.internals;
+    return std::lexicographical_compare(anc, anc + GetNodes(), other.anc,
+                                        other.anc + other.GetNodes());
+}

@@ -1,0 +1,48 @@
+#include "SearchMonitor.h"
+
+#include "ProgressMonitor.h"
+
+#include <string>
+
+namespace {
+
+/// The numeric field that shows label, or -1 for a field shown as a text line.
+int NumericField(std::string_view label) {
+    if (label == "Trees retained:") return ProgressMonitor::kFieldCount;
+    if (label == "Current cost:" || label == "Best cost:") return ProgressMonitor::kFieldBest;
+    if (label == "Rearrangements made:") return ProgressMonitor::kFieldOther;
+    return -1;
+}
+
+} // namespace
+
+SearchMonitor::SearchMonitor() : monitor_(GetProgressMonitor()) {}
+
+void SearchMonitor::SetText(std::string_view label, std::string_view text) {
+    if (!monitor_) return;
+    std::string line(label);
+    line += ' ';
+    line += text;
+    monitor_->SetText(line);
+}
+
+void SearchMonitor::SetNumber(std::string_view label, long value) {
+    if (!monitor_) return;
+    const int field = NumericField(label);
+    if (field >= 0)
+        monitor_->SetField(field, value);
+    else
+        SetText(label, std::to_string(value));
+}
+
+void SearchMonitor::Clear(std::string_view label) {
+    if (!monitor_) return;
+    if (NumericField(label) >= 0)
+        SetNumber(label, 0);
+    else
+        SetText(label, {});
+}
+
+bool SearchMonitor::StopRequested() {
+    return monitor_ && monitor_->StopRequested();
+}

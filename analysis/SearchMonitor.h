@@ -1,0 +1,30 @@
+#ifndef QNL_ANALYSIS_SEARCHMONITOR_H
+#define QNL_ANALYSIS_SEARCHMONITOR_H
+
+#include <string_view>
+
+class ProgressMonitor;
+
+/// The heuristic search's view of its progress dialog ("Heuristic Search"): fields set by
+/// their labels ("Current cost:", "Trees retained:", ...), and the Stop request.
+///
+/// It works on the installed ProgressMonitor: "Trees retained:" goes to the count field,
+/// "Current cost:" and "Best cost:" to the best field, "Rearrangements made:" to the other
+/// field, and every other field becomes a text line "<label> <value>". With no monitor
+/// installed nothing is shown and Stop is never requested.
+class SearchMonitor {
+public:
+    SearchMonitor();
+
+    void SetText(std::string_view label, std::string_view text);
+    void SetNumber(std::string_view label, long value);
+    /// Empties a field (a number field shows 0).
+    void Clear(std::string_view label);
+    /// Lets pending input be handled; true when the user asked to stop.
+    bool StopRequested();
+
+private:
+    ProgressMonitor* monitor_;
+};
+
+#endif

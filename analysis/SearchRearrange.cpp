@@ -1,0 +1,140 @@
+// The rearrangements of the heuristic search. Each is made in place on workTree, costed
+// and undone exactly (same nodes, same child order), so that the walks over the tree go on
+// undisturbed and no tree is ever copied.
+#include "ReconcileProject.h"
+
+#include "SearchMonitor.h"
+
+#include <vector>
+
+bool ReconcileProject::isConstraintGroup(const Node* p) const {
+    return enforce && p->IsFlag(NF_LOST);
+}
+
+void ReconcileProject::DoCost() {
+    workTree->Update();
+    const int c = CostOfHostTree(*workTree);
+    if (c > bestCost) return;
+
+    AncestorFunction encoding;
+    encoding.Encode(*workTree);
+    SearchMonitor monitor;
+    if (c < bestCost) {
+        // A better tree: the climb starts again from it alone.
+        climbLength++;
+        localStore.Clear();
+        localTrees.clear();
+        localStore.Put(encoding);
+        localTrees.push_back(encoding);
+        nextToExplore = 0;
+        bestCost = c;
+        monitor.SetNumber("Trees remaining to rearrange:", 1);
+        monitor.SetNumber("Current cost:", c);
+        monitor.SetNumber("Trees retained:", 1);
+        if (!steepest) improved = 1;
+    } else if (retainEqual && static_cast<int>(localTrees.size()) < kMaxStoredTrees) {
+        if (localStore.Put(encoding)) {
+            localTrees.push_back(encoding);
+            nextToExplore++;
+            monitor.SetNumber("Trees remaining to rearrange:", nextToExplore + 1);
+            monitor.SetNumber("Trees retained:", static_cast<long>(localTrees.size()));
+        }
+    }
+}
+
+// ------------------------------------------------------------------ nni
+
+void ReconcileProject::DoNNI() {
+    if (workTree) nniTraverse(workTree->GetRoot());
+}
+
+void ReconcileProject::nniTraverse(Node* p) {
+    // Siblings in a loop, children by recursion: the depth is that of the tree.
+    for (; p; p = p->GetSibling()) {
+        if (halted || (improved && !steepest)) return;
+        an_nni(p);
+        nniTraverse(p->GetChild());
+    }
+}
+
+void ReconcileProject::an_nni(Node* x) {
+    Node* a = x->GetAnc();
+    Node* g = a ? a->GetAnc() : nullptr;
+    if (!g) return;
+    // Moving x out of a breaks a's cluster, which must stay when it is a group.
+    if (isConstraintGroup(a)) return;
+
+    const bool xFirst = x->IsTheChild();
+    Node* r = workTree->DetachWithAncestor(x);
+    if (!r) return; // a is not binary
+    if (!workTree->AddNodeBelow(x, g)) {
+        workTree->AddNodeBelow(x, r);
+        if (!xFirst) workTree->RotateDescendants(a);
+        return;
+    }
+    // ((x, r), s) is now (x, (r, s)), with x where it stood among a's children.
+    if (!xFirst) workTree->RotateDescendants(a);
+    DoCost();
+    nRearrangements++;
+
+    workTree->DetachWithAncestor(x); // g takes a's place again
+    workTree->AddNodeBelow(x, r);
+    if (!xFirst) workTree->RotateDescendants(a);
+}
+
+// ------------------------------------------------------------------ spr
+
+void ReconcileProject::DoSPR() {
+    if (!workTree) return;
+    workTree->Update();
+    // Costing rebuilds the node array of every rearranged tree, so walk a copy of it.
+    std::vector<Node*> snapshot;
+    for (int i = 0; i < workTree->GetNodes(); ++i) {
+        if (Node* n = workTree->GetIthNode(i)) snapshot.push_back(n);
+    }
+
+    for (Node* r : snapshot) {
+        if (halted || (improved && !steepest)) break;
+        Node* parent = r->GetAnc();
+        if (!parent) continue; // the root
+
+        // The region: the smallest group above r, or the whole tree.
+        Node* region = parent;
+        while (region->GetAnc() && !isConstraintGroup(region))
+            region = region->GetAnc();
+        Node* sibling = parent->GetChild() == r ? r->GetSibling() : parent->GetChild();
+        if (!sibling || (sibling->GetSibling() && sibling->GetSibling() != r)) continue;
+        if (region == parent) {
+            // r's parent is a group (or the root): without r it is r's sibling alone, and
+            // r may only move within it, unless the sibling is itself a group.
+            region = sibling;
+            if (isConstraintGroup(sibling)) continue;
+        }
+
+        const bool rFirst = r->IsTheChild();
+        Node* s = workTree->DetachWithAncestor(r);
+        if (!s) continue;
+        sprLimit = region;
+        addPreorder(region, r);
+        workTree->AddNodeBelow(r, s);
+        if (!rFirst) workTree->RotateDescendants(parent);
+        refreshMonitor();
+    }
+    sprLimit = nullptr;
+}
+
+void ReconcileProject::addPreorder(Node* p, Node* subtree) {
+    for (; p; p = p->GetSibling()) {
+        if (halted || (improved && !steepest)) return;
+        // Another group is neither entered nor joined from directly above; the walk goes on
+        // with the branches beside it.
+        if (p == sprLimit || !isConstraintGroup(p)) {
+            workTree->AddNodeBelow(subtree, p);
+            DoCost();
+            nRearrangements++;
+            workTree->DetachWithAncestor(subtree);
+            addPreorder(p->GetChild(), subtree);
+        }
+        if (p == sprLimit) return;
+    }
+}

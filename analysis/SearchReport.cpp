@@ -1,0 +1,96 @@
+// The end of a heuristic search run: the best trees become the species trees, and the
+// report of options and results goes to the log and into the trees' comment.
+#include "ReconcileProject.h"
+
+#include "LogStream.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* CriterionName(Criterion c) {
+    switch (c) {
+    case duplication:
+        return "duplication and loss";
+    case duplication_only:
+        return "duplications only (losses ignored)";
+    default:
+        return "deep coalescence";
+    }
+}
+
+const char* PerturbationLine(int perturbation) {
+    switch (perturbation) {
+    case SearchType::kNNI:
+        return "   Nearest neighbour interchanges (nni) performed";
+    case SearchType::kSPR:
+        return "   Subtree pruning and regrafting (spr) performed";
+    default:
+        return "   Alternate nni and spr perturbations performed";
+    }
+}
+
+} // namespace
+
+std::string ReconcileProject::searchReport(const SearchType& st) const {
+    std::ostringstream report;
+    report << "Heuristic search options:\n";
+    report << "  Optimality criterion is " << CriterionName(st.criterion) << '\n';
+    report << "  Associates included:\n";
+    int active = 0;
+    for (const auto& block : blocks) {
+        if (!block->IsActive()) continue;
+        ++active;
+        report << "      " << block->GetTitle() << '\n';
+    }
+    report << "      (" << active << " of " << blocks.size() << " associates included)\n";
+    if (st.randomStart) {
+        report << "   Random starting tree\n";
+        report << "      Seed = " << st.seed << '\n';
+        report << "      Number of searches = " << st.numSearches << '\n';
+    } else {
+        report << "   Species tree " << currentHostTree + 1 << " used as starting tree\n";
+    }
+    report << PerturbationLine(st.perturbation) << '\n';
+    report << "   Topological constraint " << (enforce ? "" : "not ") << "enforced\n";
+    report << "   Equally good solutions were " << (st.retainEqual ? "" : "not ") << "retained\n";
+    report << "   Steepest ascent option " << (st.steepest ? "" : "not ") << "in effect\n";
+    report << "\nResults of heuristic search:\n";
+    if (numSearches > 1) {
+        report << "   Cost of best tree(s) found = " << globalBest << '\n';
+        report << "   Number of searches with this cost = " << nSameCost << '\n';
+        report << "   Number of trees retained = " << globalTrees.size() << '\n';
+    } else {
+        report << "   Total number of rearrangements tried = " << nRearrangements << '\n';
+        report << "   Cost of best tree(s) found = " << bestCost << '\n';
+        report << "   Number of trees retained = " << localTrees.size() << '\n';
+    }
+    if (halted) report << "*** Search was interupted ***\n";
+    report << "\nTime used = " << stopWatch.Text() << "\n\n";
+    return report.str();
+}
+
+void ReconcileProject::NewKeepHostTrees(SearchType& st) {
+    if (!HostProfile) return;
+    const std::vector<AncestorFunction>& found = numSearches > 1 ? globalTrees : localTrees;
+    HostProfile->ClearTreeBuffer();
+    int kept = 0;
+    for (const AncestorFunction& encoding : found) {
+        if (kept == kMaxStoredTrees + 1) break;
+        BinaryTree tree;
+        if (encoding.Decode(tree) != 0) continue;
+        tree.SetFlag(TF_ROOTED);
+        char name[32];
+        std::snprintf(name, sizeof name, "Species_tree_%d", kept + 1);
+        tree.SetName(name);
+        HostProfile->AddTree(tree);
+        ++kept;
+    }
+    HostProfile->SetRooted(true);
+
+    const std::string report = searchReport(st);
+    HostProfile->SetComments(report.c_str(), static_cast<int>(report.size()));
+    Log() << '\n' << report << '\n';
+}

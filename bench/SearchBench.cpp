@@ -1,0 +1,132 @@
+// One pass of nearest-neighbour interchanges and one of subtree pruning and regrafting over
+// a species tree of 50 species costed against 20 gene blocks: the inner loop of the
+// heuristic search (rearrange in place, cost with the fast map, undo).
+#include "BinaryTree.h"
+#include "ReconcileProject.h"
+#include "Uniform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kSpecies = 50;
+constexpr int kBlocks = 20;
+constexpr int kGenes = 60;
+
+/// Newick text of the subtree below p, leaves named prefix + leaf number.
+void WriteNewick(std::ostream& os, const Node* p, const std::string& prefix) {
+    if (p->IsLeaf()) {
+        os << prefix << p->GetLeafNumber();
+        return;
+    }
+    os << '(';
+    for (const Node* c = p->GetChild(); c; c = c->GetSibling()) {
+        if (c != p->GetChild()) os << ',';
+        WriteNewick(os, c, prefix);
+    }
+    os << ')';
+}
+
+std::string RandomNewick(Uniform& u, int leaves, const std::string& prefix) {
+    BinaryTree t;
+    t.Random(true, u, leaves);
+    t.Update();
+    std::ostringstream os;
+    WriteNewick(os, t.GetRoot(), prefix);
+    return os.str();
+}
+
+/// A project of kSpecies species, kBlocks gene blocks of kGenes genes (each gene in a
+/// random species, random gene trees) and one random species tree.
+std::string ProjectText() {
+    Uniform u(20240611);
+    std::ostringstream text;
+    text << "#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX = " << kSpecies << ";\n\tTAXLABELS";
+    for (int s = 1; s <= kSpecies; ++s)
+        text << " S" << s;
+    text << ";\nEND;\n";
+    for (int b = 1; b <= kBlocks; ++b) {
+        text << "BEGIN DISTRIBUTION;\n\tTITLE = 'block" << b << "';\n\tNTAX = " << kGenes
+             << ";\n\tRANGE";
+        for (int g = 1; g <= kGenes; ++g)
+            text << (g > 1 ? ", " : " ") << 'g' << g << ": S" << u.RandomInteger(1, kSpecies);
+        text << ";\n\tTREE t = " << RandomNewick(u, kGenes, "g") << ";\nENDBLOCK;\n";
+    }
+    text << "BEGIN TREES;\n\tTREE s = " << RandomNewick(u, kSpecies, "S") << ";\nENDBLOCK;\n";
+    return text.str();
+}
+
+/// The project with the passes of one climb exposed.
+class BenchProject : public ReconcileProject {
+public:
+    BenchProject() {
+        std::istringstream in(ProjectText());
+        loaded = ReadStream(&in) == 0;
+    }
+    /// Readies the current species tree for one pass under criterion c.
+    void Prepare(Criterion c) {
+        SetOptimalityCriterion(c);
+        PrepareAssociateTrees();
+        workTree = std::make_unique<BinaryTree>();
+        GetHostProfile()->GetIthTree(0, *workTree);
+        workTree->Update();
+        bestCost = CostOfHostTree(*workTree);
+        steepest = 1;
+        retainEqual = 0;
+        improved = 0;
+        halted = 0;
+        enforce = 0;
+        nRearrangements = 0;
+    }
+    void Nni() { DoNNI(); }
+    void Spr() { DoSPR(); }
+
+    bool loaded = false;
+};
+
+BenchProject& SharedProject() {
+    static BenchProject project;
+    return project;
+}
+
+template <bool spr> void BM_SearchPass(benchmark::State& state) {
+    BenchProject& project = SharedProject();
+    if (!project.loaded) {
+        state.SkipWithError("the generated project did not read");
+        return;
+    }
+    long rearrangements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Prepare(static_cast<Criterion>(state.range(0)));
+        state.ResumeTiming();
+        spr ? project.Spr() : project.Nni();
+        rearrangements += project.GetNumRearrangements();
+    }
+    state.counters["rearrangements"] =
+        benchmark::Counter(static_cast<double>(rearrangements), benchmark::Counter::kIsRate);
+}
+
+void BM_NniPass(benchmark::State& state) {
+    BM_SearchPass<false>(state);
+}
+void BM_SprPass(benchmark::State& state) {
+    BM_SearchPass<true>(state);
+}
+
+BENCHMARK(BM_NniPass)
+    ->Arg(duplication)
+    ->Arg(deep_coalescence)
+    ->Arg(duplication_only)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SprPass)
+    ->Arg(duplication)
+    ->Arg(deep_coalescence)
+    ->Arg(duplication_only)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

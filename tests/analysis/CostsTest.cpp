@@ -1,0 +1,375 @@
+#include "ProjectTestSupport.h"
+#include "ReconcileProject.h"
+
+#include "../profile/TestMonitor.h"
+#include "LogStream.h"
+#include "ProgressMonitor.h"
+#include "Tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A monitor that also keeps the meter's range and every position it was moved to.
+class MeterMonitor : public StopAfterMonitor {
+public:
+    explicit MeterMonitor(int stopAt) : StopAfterMonitor(stopAt) {}
+    void SetRange(int r) override { range = r; }
+    void SetPosition(int p) override { positions.push_back(p); }
+
+    int range = 0;
+    std::vector<int> positions;
+};
+
+std::vector<int> percentages(int from, int to) {
+    std::vector<int> values;
+    for (int p = from; p <= to; ++p)
+        values.push_back(p);
+    return values;
+}
+
+class CostsTest : public ::testing::Test {
+protected:
+    void load(const std::string& path) {
+        ASSERT_EQ(project.Read(path.c_str()), 0);
+        log.Clear(); // reading notes blocks with missing species
+    }
+    void loadGood() { load(AnalysisData("good.qnl")); }
+
+    ReconcileProject project;
+    StringLogSink log;
+    ScopedLogSink logTo{&log};
+};
+
+// Four apes; Alpha globin has a human duplication (alpha_1 joins HBA1 with the
+// chimpanzee gene first), Beta globin lacks the orangutan. On the accepted tree apes
+// = (((H,P),G),O), alpha_1 has one duplication, one loss (the chimpanzee HBA2) and the
+// extra human lineage as one deep coalescence; on human_gorilla = (((H,G),P),O) it has two
+// duplications, five losses and three deep coalescences.
+const char* const kAlphaSpeciesCosts = "\n"
+                                       "Show Species Tree Costs\n"
+                                       "  Gene: Alpha globin\n"
+                                       "  Tree: alpha_1\n"
+                                       "\n"
+                                       "Species tree   d/l   dc\n"
+                                       "-----------------------\n"
+                                       "       1       1/1   1\n"
+                                       "       2       2/5   3\n"
+                                       "-----------------------\n"
+                                       "d/l = duplications and losses\n"
+                                       "dc = deep coalescences\n"
+                                       "\n";
+
+} // namespace
+
+// ------------------------------------------------------------------ reports
+
+TEST_F(CostsTest, SpeciesTreeCostsListEveryStoredTreeWhateverTheCriterion) {
+    loadGood();
+    struct Case {
+        Criterion criterion;
+    } cases[] = {{duplication}, {duplication_only}, {deep_coalescence}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.criterion);
+        log.Clear();
+        project.SetOptimalityCriterion(c.criterion);
+        EXPECT_EQ(project.ShowCosts(), 2);
+        EXPECT_EQ(log.Text(), kAlphaSpeciesCosts);
+    }
+}
+
+TEST_F(CostsTest, SpeciesTreeCostsReportTheCurrentBlockEvenWhenInactive) {
+    loadGood();
+    // Beta globin lacks the orangutan, so each tree is costed without it: on
+    // ((H,G),P) the chimpanzee gene sits above a duplication with three losses and one
+    // extra lineage in the human-gorilla branch.
+    project.SetCurrentBlock(1);
+    project.GetIthBlock(1)->SetIsActive(0);
+    EXPECT_EQ(project.ShowCosts(), 2);
+    EXPECT_EQ(log.Text(), "\n"
+                          "Show Species Tree Costs\n"
+                          "  Gene: Beta globin\n"
+                          "  Tree: beta_1\n"
+                          "\n"
+                          "Species tree   d/l   dc\n"
+                          "-----------------------\n"
+                          "       1       0/0   0\n"
+                          "       2       1/3   1\n"
+                          "-----------------------\n"
+                          "d/l = duplications and losses\n"
+                          "dc = deep coalescences\n"
+                          "\n");
+}
+
+TEST_F(CostsTest, GeneTreeCostsListEveryBlockWithItsCurrentGeneTree) {
+    loadGood();
+    // Alpha globin is excluded and switched to alpha_2 without a reconciliation: the
+    // report still lists it, costed with the tree now current.
+    project.SetAssociateTree(1);
+    project.GetIthBlock(0)->SetIsActive(0);
+    EXPECT_EQ(project.ShowAssociateCosts(), 2);
+    EXPECT_EQ(log.Text(), "\n"
+                          "Show Gene Tree Costs\n"
+                          "\n"
+                          "  This comand displays a list of the cost of the current gene tree\n"
+                          "  for each gene when reconciled with the current species tree.\n"
+                          "\n"
+                          "  The current species tree is: apes\n"
+                          "\n"
+                          "Gene            Tree   d/l   dc\n"
+                          "---------------------------------\n"
+                          "Alpha globin      2    2/3   1\n"
+                          "Beta globin       1    0/0   0\n"
+                          "---------------------------------\n"
+                          "d/l = duplications and losses\n"
+                          "dc = deep coalescences\n"
+                          "\n");
+
+    // The name shown is that of the species tree costed.
+    log.Clear();
+    project.SetHostTree(1);
+    project.ShowAssociateCosts();
+    EXPECT_NE(log.Text().find("  The current species tree is: human_gorilla\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("Beta globin       1    1/3   1\n"), std::string::npos);
+}
+
+TEST_F(CostsTest, ReportsStopAfterTheTreeOrBlockInHandAndStillCloseTheTable) {
+    loadGood();
+    StopAfterMonitor monitor(1);
+    ScopedProgressMonitor monitoring(&monitor);
+    EXPECT_EQ(project.ShowCosts(), 1);
+    EXPECT_EQ(monitor.counts, (std::vector<long>{1}));
+    const std::string& text = log.Text();
+    EXPECT_NE(text.find("       1       1/1   1\n-----------------------\nd/l = "),
+              std::string::npos);
+    EXPECT_EQ(text.find("       2  "), std::string::npos);
+
+    log.Clear();
+    StopAfterMonitor blockMonitor(1);
+    ScopedProgressMonitor monitoringBlocks(&blockMonitor);
+    EXPECT_EQ(project.ShowAssociateCosts(), 1);
+    EXPECT_EQ(log.Text().find("Beta globin"), std::string::npos);
+    EXPECT_NE(log.Text().find("dc = deep coalescences\n"), std::string::npos);
+}
+
+TEST_F(CostsTest, ReportsOnAnEmptyProjectWriteNothing) {
+    EXPECT_EQ(project.ShowCosts(), 0);
+    EXPECT_EQ(project.ShowAssociateCosts(), 0);
+    EXPECT_EQ(log.Text(), "");
+}
+
+// ------------------------------------------------------------------ stored species trees
+
+TEST_F(CostsTest, SpeciesTreeFitCostsEveryStoredTreeUnderTheCriterionOverActiveBlocks) {
+    loadGood();
+    // Alpha globin (d, l, dc) on the two trees: (1, 1, 1) and (2, 5, 3); Beta globin,
+    // pruned to its species: (0, 0, 0) and (1, 3, 1).
+    struct Case {
+        Criterion criterion;
+        bool betaActive;
+        std::vector<int> costs;
+    } cases[] = {
+        {duplication, true, {2, 11}},      {duplication_only, true, {1, 3}},
+        {deep_coalescence, true, {1, 4}},  {duplication, false, {2, 7}},
+        {duplication_only, false, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.criterion << " beta " << c.betaActive);
+        project.SetOptimalityCriterion(c.criterion);
+        project.GetIthBlock(1)->SetIsActive(c.betaActive);
+
+        SpeciesTreeCosts result = project.CostStoredSpeciesTrees();
+        EXPECT_EQ(result.costs, c.costs);
+        EXPECT_EQ(result.requested, 2);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.seed, 0);
+        ASSERT_NE(result.histogram, nullptr);
+        EXPECT_EQ(result.histogram->GetN(), 2);
+        EXPECT_EQ(result.histogram->GetMin(), *std::min_element(c.costs.begin(), c.costs.end()));
+        EXPECT_EQ(result.histogram->GetMax(), *std::max_element(c.costs.begin(), c.costs.end()));
+
+        Histogram h;
+        EXPECT_EQ(project.MapOntoHostTrees(&h), 2);
+        EXPECT_EQ(h.GetCounts(), result.histogram->GetCounts());
+    }
+    EXPECT_EQ(log.Text(), ""); // the fit reports nothing itself
+}
+
+TEST_F(CostsTest, SpeciesTreeFitWithEveryBlockInactiveCostsNothing) {
+    loadGood();
+    project.GetIthBlock(0)->SetIsActive(0);
+    project.GetIthBlock(1)->SetIsActive(0);
+    EXPECT_EQ(project.CostStoredSpeciesTrees().costs, (std::vector<int>{0, 0}));
+    long seed = 5;
+    Histogram h;
+    EXPECT_EQ(project.RandomHostTrees(20, seed, 1, &h), 20);
+    EXPECT_EQ(h.GetCounts(), (std::map<int, std::int64_t>{{0, 20}}));
+}
+
+TEST_F(CostsTest, SpeciesTreeFitMovesTheMeterPerTreeAndKeepsTheTreesBeforeAStop) {
+    load(ExamplePath("primates.qnl"));
+    const int trees = project.GetNumHostTrees();
+    ASSERT_GE(trees, 3);
+    const std::vector<int> all = project.CostStoredSpeciesTrees().costs;
+    ASSERT_EQ(static_cast<int>(all.size()), trees);
+
+    MeterMonitor full(0);
+    {
+        ScopedProgressMonitor monitoring(&full);
+        EXPECT_EQ(project.CostStoredSpeciesTrees().costs, all);
+    }
+    EXPECT_EQ(full.range, 100);
+    ASSERT_EQ(static_cast<int>(full.positions.size()), trees);
+    EXPECT_EQ(full.positions.back(), 100);
+    EXPECT_EQ(full.positions.front(), 100 / trees);
+
+    MeterMonitor stopping(2);
+    ScopedProgressMonitor monitoring(&stopping);
+    SpeciesTreeCosts stopped = project.CostStoredSpeciesTrees();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.costs, std::vector<int>(all.begin(), all.begin() + 2));
+    EXPECT_EQ(stopped.histogram->GetN(), 2);
+}
+
+// ------------------------------------------------------------------ random species trees
+
+TEST_F(CostsTest, RandomTreesWithTheSameSeedGiveTheSameCosts) {
+    load(ExamplePath("primates.qnl"));
+    struct Case {
+        Criterion criterion;
+        int yule;
+    } cases[] = {{duplication, 0}, {duplication, 1}, {deep_coalescence, 1}, {duplication_only, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.criterion << " yule " << c.yule);
+        project.SetOptimalityCriterion(c.criterion);
+        SpeciesTreeCosts first = project.CostRandomSpeciesTrees(300, 424242, c.yule);
+        project.CostRandomSpeciesTrees(17, 0, c.yule); // moves the generator on
+        SpeciesTreeCosts second = project.CostRandomSpeciesTrees(300, 424242, c.yule);
+        EXPECT_EQ(first.seed, 424242);
+        EXPECT_EQ(first.costs.size(), 300u);
+        EXPECT_EQ(first.costs, second.costs);
+        EXPECT_EQ(first.histogram->GetCounts(), second.histogram->GetCounts());
+        EXPECT_GT(first.histogram->GetMax(), first.histogram->GetMin()); // trees do differ
+
+        long seed = 424242;
+        Histogram h;
+        EXPECT_EQ(project.RandomHostTrees(300, seed, c.yule, &h), 300);
+        EXPECT_EQ(seed, 424242);
+        EXPECT_EQ(h.GetCounts(), first.histogram->GetCounts());
+    }
+}
+
+TEST_F(CostsTest, RandomTreesWithSeedZeroReportTheStateTheyStartedFrom) {
+    load(ExamplePath("primates.qnl"));
+    project.GetRandom().SetSeed(777);
+    long seed = 0;
+    Histogram first;
+    ASSERT_EQ(project.RandomHostTrees(100, seed, 0, &first), 100);
+    EXPECT_EQ(seed, 777);
+
+    // The next run without a seed goes on from where this one stopped.
+    const long after = project.GetRandom().GetSeed();
+    EXPECT_NE(after, 777);
+    SpeciesTreeCosts next = project.CostRandomSpeciesTrees(100, 0, 0);
+    EXPECT_EQ(next.seed, after);
+    EXPECT_NE(next.histogram->GetCounts(), first.GetCounts());
+
+    // Giving back the reported seed repeats the run.
+    Histogram again;
+    long reported = 777;
+    project.RandomHostTrees(100, reported, 0, &again);
+    EXPECT_EQ(again.GetCounts(), first.GetCounts());
+    EXPECT_EQ(project.CostRandomSpeciesTrees(100, next.seed, 0).costs, next.costs);
+}
+
+TEST_F(CostsTest, YuleTreesAreMoreOftenBalancedThanUniformOnes) {
+    // One gene per species and a balanced gene tree: d+l is 0 exactly on the species tree
+    // ((A,B),(C,D)), one of the 15 rooted trees of four species. Uniformly it comes up a
+    // fifteenth of the time; under the Yule process a balanced shape has probability 1/3
+    // and this is one of its three labellings, a ninth of the time.
+    std::istringstream text("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX = 4;\n\tTAXLABELS A B C D;\n"
+                            "END;\nBEGIN DISTRIBUTION;\n\tNTAX = 4;\n"
+                            "\tRANGE a: A, b: B, c: C, d: D;\n\tTREE g = ((a,b),(c,d));\n"
+                            "ENDBLOCK;\nBEGIN TREES;\n\tTREE s = (((A,B),C),D);\nENDBLOCK;\n");
+    ASSERT_EQ(project.ReadStream(&text), 0);
+    constexpr int kTrees = 3000;
+    struct Case {
+        int yule;
+        long low, high; // about 3.5 standard deviations around the expected count
+    } cases[] = {{0, 152, 248}, {1, 273, 393}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yule);
+        const std::vector<int> costs = project.CostRandomSpeciesTrees(kTrees, 99991, c.yule).costs;
+        ASSERT_EQ(static_cast<int>(costs.size()), kTrees);
+        const long exact = std::count(costs.begin(), costs.end(), 0);
+        EXPECT_GE(exact, c.low);
+        EXPECT_LE(exact, c.high);
+    }
+}
+
+TEST_F(CostsTest, RandomTreesMoveTheMeterOnlyWhenThePercentageGrows) {
+    loadGood();
+    struct Case {
+        int n;
+        std::vector<int> positions;
+    } cases[] = {
+        {1000, percentages(1, 100)},
+        {50,
+         [] {
+             std::vector<int> even;
+             for (int p = 2; p <= 100; p += 2)
+                 even.push_back(p);
+             return even;
+         }()},
+        {3, {33, 66, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        MeterMonitor monitor(0);
+        ScopedProgressMonitor monitoring(&monitor);
+        EXPECT_EQ(project.CostRandomSpeciesTrees(c.n, 3, 0).costs.size(),
+                  static_cast<std::size_t>(c.n));
+        EXPECT_EQ(monitor.range, 100);
+        EXPECT_EQ(monitor.positions, c.positions);
+    }
+}
+
+TEST_F(CostsTest, StoppedRandomRunKeepsTheTreesCostedSoFar) {
+    load(ExamplePath("primates.qnl"));
+    const std::vector<int> all = project.CostRandomSpeciesTrees(1000, 31337, 1).costs;
+
+    {
+        MeterMonitor monitor(3); // Stop pressed at the third meter update: after 30 trees
+        ScopedProgressMonitor monitoring(&monitor);
+        long seed = 31337;
+        Histogram h;
+        EXPECT_EQ(project.RandomHostTrees(1000, seed, 1, &h), 30);
+        EXPECT_EQ(h.GetN(), 30);
+        EXPECT_EQ(monitor.positions, (std::vector<int>{1, 2, 3}));
+    }
+
+    StopAfterMonitor monitor(3);
+    ScopedProgressMonitor monitoring(&monitor);
+    SpeciesTreeCosts again = project.CostRandomSpeciesTrees(1000, 31337, 1);
+    EXPECT_TRUE(again.stopped);
+    EXPECT_EQ(again.requested, 1000);
+    EXPECT_EQ(again.costs, std::vector<int>(all.begin(), all.begin() + 30));
+}
+
+TEST_F(CostsTest, RandomTreesOnAnEmptyProjectCostNothingButReportTheSeed) {
+    project.GetRandom().SetSeed(4321);
+    SpeciesTreeCosts result = project.CostRandomSpeciesTrees(10, 0, 0);
+    EXPECT_TRUE(result.costs.empty());
+    EXPECT_EQ(result.histogram->GetN(), 0);
+    EXPECT_EQ(result.seed, 4321);
+
+    loadGood();
+    EXPECT_TRUE(project.CostRandomSpeciesTrees(0, 1, 0).costs.empty());
+    EXPECT_TRUE(project.CostRandomSpeciesTrees(-5, 1, 0).costs.empty());
+}
