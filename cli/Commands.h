@@ -10,6 +10,7 @@ void RegisterTreeCommand(CLI::App& app);
 void RegisterProjectCommands(CLI::App& app);
 void RegisterAnalysisCommands(CLI::App& app);
 void RegisterFileCommands(CLI::App& app);
+void RegisterSearchCommand(CLI::App& app);
 
 void SetCommandStatus(int status);
 int LastCommandStatus();

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     RegisterProjectCommands(app);
     RegisterAnalysisCommands(app);
     RegisterFileCommands(app);
+    RegisterSearchCommand(app);
     RegisterTreeCommand(app);
     try {
         app.parse(argc, argv);

@@ -266,4 +266,47 @@ TEST(QnlFiles, SavesSpeciesTreesAndImportsBlastPages) {
     std::filesystem::remove_all(dir);
 }
 
+// The search report but its time line, which no two runs share.
+std::string WithoutTimeLine(const std::string& text) {
+    const std::size_t at = text.find("Time used = ");
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+TEST(QnlSearch, SameSeedSameLandscapeAndTrees) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qnl_search_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string first = (dir / "first.tre").string();
+    const std::string second = (dir / "second.tre").string();
+    const std::string search = "search " + Example() + " --seed 99 --searches 2";
+    const QnlRun a = Qnl(search + " --save-species-trees '" + first + "'");
+    const QnlRun b = Qnl(search + " --save-species-trees '" + second + "'");
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("Landscape information"), std::string::npos);
+    EXPECT_NE(a.out.find("      Seed = 99\n"), std::string::npos);
+    EXPECT_NE(a.out.find("Results of heuristic search:"), std::string::npos);
+    EXPECT_EQ(WithoutTimeLine(a.out), WithoutTimeLine(b.out));
+    auto trees = [](const std::string& text) { return text.substr(text.find("BEGIN TREES")); };
+    EXPECT_EQ(trees(ReadFile(first)), trees(ReadFile(second)));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(QnlSearch, FoundTreesAreNeverWorseThanTheStart) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qnl_search2_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string found = (dir / "found.qnl").string();
+    const QnlRun run = Qnl("search " + Example() + " --start current --species-tree 3 " +
+                           "--perturbation spr --enforce-constraint -o '" + found + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("   Topological constraint enforced\n"), std::string::npos);
+    const auto start =
+        nlohmann::json::parse(Qnl("costs " + Example() + " --json --species-tree 3").out);
+    const auto best = nlohmann::json::parse(Qnl("costs '" + found + "' --json").out);
+    EXPECT_LE(best["criterion_cost"].get<int>(), start["criterion_cost"].get<int>());
+    EXPECT_EQ(Qnl("search " + Data("good.qnl") + " --enforce-constraint").status, 1);
+    EXPECT_EQ(Qnl("search " + Example() + " --perturbation tbr").status, 2);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -1,0 +1,145 @@
+// qnl search: the heuristic search for the species trees of least cost.
+#include "AtomicFile.h"
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ReconcileProject.h"
+#include "SearchType.h"
+#include "TerminalProgress.h"
+#include "TerminalQuestions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SearchOptions {
+    std::string path;
+    std::string start = "random";
+    int speciesTree = 1;
+    int searches = 1;
+    long seed = 0;
+    std::string perturbation = "alt";
+    bool noRetainEqual = false;
+    bool noSteepest = false;
+    bool enforceConstraint = false;
+    std::string criterion = "dl";
+    std::vector<std::string> excluded;
+    std::string output;
+    std::string speciesTreesOutput;
+    std::string onStop = "keep";
+    std::string onConstraintFailure = "continue";
+};
+
+int Usage(const std::string& message) {
+    std::cerr << "qnl: " << message << "\n";
+    return 2;
+}
+
+int Search(const SearchOptions& o) {
+    SearchType st;
+    if (o.start != "random" && o.start != "current")
+        return Usage("--start is current or random, not \"" + o.start + "\"");
+    if (o.perturbation == "nni")
+        st.perturbation = SearchType::kNNI;
+    else if (o.perturbation == "spr")
+        st.perturbation = SearchType::kSPR;
+    else if (o.perturbation == "alt")
+        st.perturbation = SearchType::kAlternate;
+    else
+        return Usage("--perturbation is nni, spr or alt, not \"" + o.perturbation + "\"");
+    if (o.searches < 1) return Usage("--searches must be 1 or more");
+    if (o.seed < 0) return Usage("the seed must be positive (or 0 to continue the generator)");
+    if (o.onStop != "keep" && o.onStop != "discard") return Usage("--on-stop is keep or discard");
+    if (o.onConstraintFailure != "continue" && o.onConstraintFailure != "stop")
+        return Usage("--on-constraint-failure is continue or stop");
+    const auto criterion = ParseCriterion(o.criterion);
+    if (!criterion) return Usage("unknown criterion \"" + o.criterion + "\" (dl, dup or dc)");
+
+    StdStreamLogSink sink(std::cout);
+    ScopedLogSink logTo(&sink);
+    ReconcileProject project;
+    if (!LoadProject(o.path, project) || !ExcludeBlocks(project, o.excluded)) return 1;
+    const int species = CheckSpeciesTree(project, o.speciesTree);
+    if (species < 0) return 1;
+    if (o.enforceConstraint && project.GetConstraint() == nullptr) {
+        std::cerr << "qnl: the project has no constraint to enforce\n";
+        return 1;
+    }
+    project.SetHostTree(species);
+    project.SetOptimalityCriterion(*criterion);
+
+    st.retainEqual = o.noRetainEqual ? 0 : 1;
+    st.steepest = o.noSteepest ? 0 : 1;
+    st.randomStart = o.start == "random" ? 1 : 0;
+    st.numSearches = o.searches;
+    st.seed = o.seed;
+    st.criterion = *criterion;
+    st.enforceConstraint = o.enforceConstraint ? 1 : 0;
+
+    TerminalQuestions questions;
+    questions.Preset("Search has been halted", o.onStop == "keep" ? kAnswerYes : kAnswerNo);
+    questions.Preset("Unable to satisfy constraint",
+                     o.onConstraintFailure == "continue" ? kAnswerYes : kAnswerNo);
+    int kept = 0;
+    {
+        TerminalProgress progress("Search");
+        kept = project.NewSearch(st);
+    }
+    if (!kept) {
+        if (!o.output.empty() || !o.speciesTreesOutput.empty())
+            std::cerr << "qnl: no trees were kept; nothing written\n";
+        return 1;
+    }
+    project.SetHostTree(0);
+
+    if (!o.output.empty() && project.Save(o.output) != ReconcileProject::kSaved) {
+        std::cerr << "qnl: cannot write " << o.output << "\n";
+        return 1;
+    }
+    if (!o.speciesTreesOutput.empty() &&
+        WriteFileAtomically(o.speciesTreesOutput, [&project](std::ostream& os) {
+            return project.SaveHostTrees(os);
+        }) != AtomicWrite::kDone) {
+        std::cerr << "qnl: cannot write " << o.speciesTreesOutput << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void RegisterSearchCommand(CLI::App& app) {
+    auto o = std::make_shared<SearchOptions>();
+    auto* cmd =
+        app.add_subcommand("search", "Heuristic search for the species trees of least cost");
+    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    cmd->add_option("--start", o->start, "Start from the current species tree or random trees");
+    cmd->add_option("--species-tree", o->speciesTree,
+                    "The current species tree (from 1), the start of --start current");
+    cmd->add_option("--searches", o->searches, "Number of searches from random starting trees");
+    cmd->add_option("--seed", o->seed,
+                    "Seed of the random starting trees; 0 continues the generator (from the "
+                    "clock)");
+    cmd->add_option("--perturbation", o->perturbation, "nni, spr or alt (nni and spr by turns)");
+    cmd->add_flag("--no-retain-equal", o->noRetainEqual, "Keep only better trees, not equal ones");
+    cmd->add_flag("--no-steepest", o->noSteepest,
+                  "Take the first better rearrangement rather than the best");
+    cmd->add_flag("--enforce-constraint", o->enforceConstraint,
+                  "Keep every group of the project's constraint");
+    cmd->add_option("--criterion", o->criterion,
+                    "dl (duplications and losses), dup (duplications only) or dc (deep "
+                    "coalescences)");
+    cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+    cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
+    cmd->add_option("--save-species-trees", o->speciesTreesOutput,
+                    "Write the trees found as a NEXUS tree file");
+    cmd->add_option("--on-stop", o->onStop,
+                    "After Ctrl-C, when no terminal can be asked: keep or discard the trees");
+    cmd->add_option("--on-constraint-failure", o->onConstraintFailure,
+                    "When a tree lacks a constraint group and no terminal can be asked: "
+                    "continue without the constraint, or stop");
+    cmd->callback([o] { SetCommandStatus(Search(*o)); });
+}
