@@ -8,9 +8,10 @@ namespace {
 
 /// The numeric field that shows label, or -1 for a field shown as a text line.
 int NumericField(std::string_view label) {
-    if (label == "Trees retained:") return ProgressMonitor::kFieldCount;
-    if (label == "Current cost:" || label == "Best cost:") return ProgressMonitor::kFieldBest;
-    if (label == "Rearrangements made:") return ProgressMonitor::kFieldOther;
+    if (label == "Rearrangements made:") return ProgressMonitor::kFieldCount;
+    if (label == "Best cost:") return ProgressMonitor::kFieldBest;
+    if (label == "Trees retained:") return ProgressMonitor::kFieldOther;
+    if (label == "Current cost:") return ProgressMonitor::kFieldCurrent;
     return -1;
 }
 

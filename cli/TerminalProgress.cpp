@@ -39,6 +39,8 @@ void TerminalProgress::SetField(int field, long value) {
         count_ = value;
     else if (field == kFieldBest)
         best_ = value;
+    else if (field == kFieldCurrent)
+        current_ = value;
     else
         other_ = value;
     draw(false);
@@ -61,8 +63,9 @@ void TerminalProgress::draw(bool force) {
     const long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
     std::fprintf(stderr, "\r\033[K%s: %ld, %d%%", title_.c_str(), count_,
                  range_ > 0 ? position_ * 100 / range_ : 0);
-    if (other_ >= 0) std::fprintf(stderr, ", current %ld", other_);
+    if (current_ >= 0) std::fprintf(stderr, ", current %ld", current_);
     if (best_ >= 0) std::fprintf(stderr, ", best %ld", best_);
+    if (other_ >= 0) std::fprintf(stderr, ", %ld kept", other_);
     std::fprintf(stderr, ", %ld:%02ld (Ctrl-C stops)", seconds / 60, seconds % 60);
     std::fflush(stderr);
 }

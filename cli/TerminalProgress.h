@@ -38,6 +38,7 @@ private:
     long count_ = 0;
     long best_ = -1;
     long other_ = -1;
+    long current_ = -1;
     bool showing_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;

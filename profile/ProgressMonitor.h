@@ -18,9 +18,10 @@ class ProgressMonitor {
 public:
     /// Numeric fields shown beside the meter. Runs that count trees use kFieldCount.
     enum Field : int {
-        kFieldCount = 0, // trees read, written or costed so far
-        kFieldBest = 1,  // best value found so far (searches)
-        kFieldOther = 2, // a further counter (rearrangements tried, ...)
+        kFieldCount = 0,   // trees read, written or costed, rearrangements made so far
+        kFieldBest = 1,    // best value found so far (searches)
+        kFieldOther = 2,   // a further counter (trees retained, ...)
+        kFieldCurrent = 3, // the value of the current step (cost of the tree climbed from)
     };
 
     virtual ~ProgressMonitor() = default;
