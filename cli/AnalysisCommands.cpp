@@ -38,15 +38,7 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     if (!LoadProject(o.path, project)) return 1;
     const int block = FindBlock(project, o.block);
     if (block < 0) return 1;
-    AssociateProfile& genes = *project.GetIthBlock(block);
-    if (o.geneTree != 0) {
-        if (o.geneTree < 1 || o.geneTree > genes.GetNumTrees()) {
-            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree " << o.geneTree
-                      << " (it has " << genes.GetNumTrees() << ")\n";
-            return 1;
-        }
-        genes.SetCurrentTreeNumber(o.geneTree - 1);
-    }
+    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return 1;
     project.SetCurrentBlock(block);
     TerminalProgress progress("Species trees");
     project.ShowCosts();

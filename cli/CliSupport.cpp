@@ -123,3 +123,15 @@ int CheckSpeciesTree(const ReconcileProject& project, int number) {
     }
     return number - 1;
 }
+
+bool ChooseGeneTree(ReconcileProject& project, int block, int number) {
+    AssociateProfile* genes = project.GetIthBlock(block);
+    const int trees = genes ? genes->GetNumTrees() : 0;
+    if (number < 1 || number > trees) {
+        std::cerr << "qnl: gene block " << block + 1 << " has no gene tree " << number
+                  << " (it has " << trees << ")\n";
+        return false;
+    }
+    genes->SetCurrentTreeNumber(number - 1);
+    return true;
+}

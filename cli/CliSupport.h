@@ -41,6 +41,10 @@ int FindBlock(const ReconcileProject& project, const std::string& text);
 /// Makes the listed blocks inactive; false (having said why) when one is unknown.
 bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
 
+/// Makes gene tree number (1-based) the current tree of block (0-based); false (having said
+/// why) when the block has no such tree.
+bool ChooseGeneTree(ReconcileProject& project, int block, int number);
+
 /// A 1-based species-tree number given on the command line, checked against the project;
 /// the 0-based index or -1 (having said why).
 int CheckSpeciesTree(const ReconcileProject& project, int number);

@@ -78,13 +78,7 @@ bool ChooseGeneTrees(ReconcileProject& project, const std::vector<std::string>& 
         } catch (const std::exception&) {
             number = 0;
         }
-        const int trees = project.GetIthBlock(block)->GetNumTrees();
-        if (number < 1 || number > trees) {
-            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree \""
-                      << choice.substr(eq + 1) << "\" (it has " << trees << ")\n";
-            return false;
-        }
-        project.GetIthBlock(block)->SetCurrentTreeNumber(number - 1);
+        if (!ChooseGeneTree(project, block, number)) return false;
     }
     return true;
 }
@@ -234,14 +228,7 @@ int Draw(const DrawOptions& o) {
     const int block = FindBlock(project, o.block);
     if (species < 0 || block < 0) return 1;
     AssociateProfile& genes = *project.GetIthBlock(block);
-    if (o.geneTree != 0) {
-        if (o.geneTree < 1 || o.geneTree > genes.GetNumTrees()) {
-            std::cerr << "qnl: gene block " << block + 1 << " has no gene tree " << o.geneTree
-                      << " (it has " << genes.GetNumTrees() << ")\n";
-            return 1;
-        }
-        genes.SetCurrentTreeNumber(o.geneTree - 1);
-    }
+    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return 1;
     project.SetHostTree(species);
     project.SetCurrentBlock(block);
     project.ReconcileCurrentTrees();

@@ -1,4 +1,5 @@
 #include "BinaryTree.h"
+#include "BuildTree.h"
 #include "Dendrogram.h"
 #include "Permutation.h"
 #include "Tree.h"
@@ -19,34 +20,8 @@
 
 namespace {
 
-// Builds a tree node by node from a bracketed text of leaf numbers, e.g. "((1,2),3)".
 void Build(Tree& t, const std::string& text) {
-    ASSERT_EQ(t.MakeRoot(), 0);
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        int rc = 0;
-        if (c == '(') {
-            rc = t.MakeChild();
-            i++;
-        } else if (c == ',') {
-            rc = t.MakeSibling();
-            i++;
-        } else if (c == ')') {
-            rc = t.PopNode();
-            i++;
-        } else {
-            ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << text;
-            std::size_t end = i;
-            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-                end++;
-            rc = t.MakeCurNodeALeaf(std::stoi(text.substr(i, end - i)));
-            i = end;
-        }
-        ASSERT_EQ(rc, 0) << text;
-    }
-    ASSERT_EQ(t.IsFinished(), 0);
-    t.Invalidate();
-    t.Update();
+    ASSERT_EQ(BuildTree(t, text), 0) << text;
 }
 
 std::vector<int> Members(const Bitset& set, int leaves) {

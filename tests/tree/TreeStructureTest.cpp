@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Errors.h"
 #include "Tree.h"
 
@@ -11,49 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Builds a tree through the node-by-node builder from a bracketed text: leaves are leaf
-// numbers, ":x" gives the current node's edge length, a word after ")" labels that node.
-// Returns the first builder error, or 0.
-int Build(Tree& t, const std::string& text) {
-    int rc = t.MakeRoot();
-    for (std::size_t i = 0; rc == 0 && i < text.size();) {
-        const char c = text[i];
-        if (c == '(') {
-            rc = t.MakeChild();
-            i++;
-        } else if (c == ',') {
-            rc = t.MakeSibling();
-            i++;
-        } else if (c == ')') {
-            rc = t.PopNode();
-            i++;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            char* end = nullptr;
-            const long n = std::strtol(text.c_str() + i, &end, 10);
-            rc = t.MakeCurNodeALeaf(static_cast<int>(n));
-            i = static_cast<std::size_t>(end - text.c_str());
-        } else if (c == ':') {
-            char* end = nullptr;
-            t.GetCurNode()->SetEdgeLength(std::strtof(text.c_str() + i + 1, &end));
-            t.SetFlag(TF_EDGES);
-            i = static_cast<std::size_t>(end - text.c_str());
-        } else {
-            std::string word;
-            while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
-                word += text[i++];
-            if (word.empty()) return -1; // a typo in the test itself
-            t.GetCurNode()->SetLabel(word.c_str());
-            t.SetFlag(TF_NODELABELS);
-        }
-    }
-    if (rc == 0) rc = t.IsFinished();
-    if (rc == 0) {
-        t.Invalidate();
-        t.Update();
-    }
-    return rc;
-}
 
 // The tree as text in its child order, with labels and (optionally) edge lengths.
 std::string Describe(const Node* n, bool edges) {
@@ -140,7 +98,7 @@ TEST(TreeUpdate, NumbersInternalNodesAfterTheirDescendantsLaterSiblingsFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Tree t;
-        ASSERT_EQ(Build(t, c.text), 0);
+        ASSERT_EQ(BuildTree(t, c.text), 0);
         const int leaves = t.GetLeaves();
         ASSERT_EQ(t.GetInternals(), static_cast<int>(c.internalsInArrayOrder.size()));
         for (int k = 1; k <= leaves; k++) {
@@ -166,7 +124,7 @@ TEST(TreeUpdate, NumbersInternalNodesAfterTheirDescendantsLaterSiblingsFirst) {
 
 TEST(TreeUpdate, WorkedExampleOfRootWithInternalChildAndLeaf) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2),3)"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2),3)"), 0);
     Node* r = t.GetRoot();
     Node* a = r->GetChild();
     EXPECT_EQ(t[0], a->GetChild());
@@ -186,7 +144,7 @@ TEST(TreeUpdate, WorkedExampleOfRootWithInternalChildAndLeaf) {
 
 TEST(TreeUpdate, DoesNothingWhileUpToDateAndRenumbersOnceInvalidated) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2),(3,4))"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
     Node* a = FindByCluster(t, SetOf({1, 2}));
     Node* b = FindByCluster(t, SetOf({3, 4}));
     ASSERT_EQ(t[4], b);
@@ -210,7 +168,7 @@ TEST(TreeUpdate, DoesNothingWhileUpToDateAndRenumbersOnceInvalidated) {
 
 TEST(TreeUpdate, FillsTheWholeArrayAtCapacity) {
     Tree t;
-    ASSERT_EQ(Build(t, Caterpillar(Tree::kMaxLeaves)), 0);
+    ASSERT_EQ(BuildTree(t, Caterpillar(Tree::kMaxLeaves)), 0);
     EXPECT_EQ(t.GetLeaves(), 200);
     EXPECT_EQ(t.GetNodes(), 399);
     EXPECT_EQ(t[398], t.GetRoot());
@@ -286,7 +244,7 @@ TEST(TreeBuilder, StackHoldsAt399Nodes) {
 TEST(TreeOwnership, FreesEveryNodeItMadeAttachedOrNot) {
     {
         CountingTree t;
-        ASSERT_EQ(Build(t, "((1,2),(3,4))"), 0);
+        ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
         Node* detached = t.CopyOfSubtree(t.GetRoot()->GetChild());
         ASSERT_NE(detached, nullptr);
         EXPECT_EQ(liveNodes, 7 + 3);
@@ -323,12 +281,12 @@ TEST(TreeOwnership, FailedBuildsAreDiscardedByCleanUp) {
         SCOPED_TRACE(text);
         {
             CountingTree t;
-            EXPECT_NE(Build(t, text), 0);
+            EXPECT_NE(BuildTree(t, text), 0);
             t.CleanUp();
             EXPECT_EQ(liveNodes, 0);
             EXPECT_EQ(t.GetRoot(), nullptr);
             EXPECT_EQ(t.GetLeaves(), 0);
-            EXPECT_EQ(Build(t, "(1,2)"), 0); // the tree is usable again
+            EXPECT_EQ(BuildTree(t, "(1,2)"), 0); // the tree is usable again
             EXPECT_EQ(Describe(t), "(1,2)");
         }
         EXPECT_EQ(liveNodes, 0);
@@ -337,7 +295,7 @@ TEST(TreeOwnership, FailedBuildsAreDiscardedByCleanUp) {
 
 TEST(TreeOwnership, DeleteTreeEmptiesTheTree) {
     CountingTree t;
-    ASSERT_EQ(Build(t, "((1,2),3)"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2),3)"), 0);
     t.SetName("T");
     t.DeleteTree();
     EXPECT_EQ(liveNodes, 0);
@@ -351,7 +309,7 @@ TEST(TreeOwnership, DeleteTreeEmptiesTheTree) {
 
 TEST(TreeCopy, CopiesStructureNameAndRootedBitOnly) {
     auto source = std::make_unique<Tree>();
-    ASSERT_EQ(Build(*source, "((1:1,2:2)x:3,(3,4)y,5)"), 0);
+    ASSERT_EQ(BuildTree(*source, "((1:1,2:2)x:3,(3,4)y,5)"), 0);
     source->SetName("gene tree");
     source->SetFlag(TF_DEFAULT);
 
@@ -372,7 +330,7 @@ TEST(TreeCopy, CopiesStructureNameAndRootedBitOnly) {
 
 TEST(TreeCopy, UnrootedSourceGivesUnrootedCopy) {
     Tree source;
-    ASSERT_EQ(Build(source, "(1,2,3)"), 0);
+    ASSERT_EQ(BuildTree(source, "(1,2,3)"), 0);
     source.ClearFlag(TF_ROOTED);
     Tree copy(source);
     EXPECT_FALSE(copy.IsRooted());
@@ -380,7 +338,7 @@ TEST(TreeCopy, UnrootedSourceGivesUnrootedCopy) {
 
 TEST(TreeCopy, NodesComeFromTheSourceFactoryAndBelongToTheCopy) {
     auto source = std::make_unique<CountingTree>();
-    ASSERT_EQ(Build(*source, "((1,2),3)"), 0);
+    ASSERT_EQ(BuildTree(*source, "((1,2),3)"), 0);
     const int before = source->made;
     {
         Tree copy(*source);
@@ -396,7 +354,7 @@ TEST(TreeCopy, NodesComeFromTheSourceFactoryAndBelongToTheCopy) {
 
 TEST(TreeCopy, CopyOfSubtreeIsDetachedAndKeepsChildOrder) {
     Tree t;
-    ASSERT_EQ(Build(t, "((3,1,2)x,4)"), 0);
+    ASSERT_EQ(BuildTree(t, "((3,1,2)x,4)"), 0);
     Node* original = t.GetRoot()->GetChild();
     Node* copy = t.CopyOfSubtree(original);
     ASSERT_NE(copy, original);
@@ -412,7 +370,7 @@ TEST(TreeCopy, CopyOfSubtreeIsDetachedAndKeepsChildOrder) {
 
 TEST(TreeRecordConversion, NumbersNodesByWalkingUpFromEachLeaf) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1:1,2:2)x:0.5,(3:3,4:4):0.25,5:5)"), 0);
+    ASSERT_EQ(BuildTree(t, "((1:1,2:2)x:0.5,(3:3,4:4):0.25,5:5)"), 0);
     TreeRecord r;
     r.name = "kept";
     t.TreeToRecord(r);
@@ -448,7 +406,7 @@ TEST(TreeRecordConversion, RoundTripKeepsTopologyLengthsAndLabels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Tree t;
-        ASSERT_EQ(Build(t, c.text), 0);
+        ASSERT_EQ(BuildTree(t, c.text), 0);
         TreeRecord r;
         t.TreeToRecord(r);
         EXPECT_EQ(r.HasEdges(), c.edges);
@@ -478,7 +436,7 @@ TEST(TreeRecordConversion, RoundTripKeepsTopologyLengthsAndLabels) {
 
 TEST(TreeRecordConversion, RoundTripAtCapacity) {
     Tree t;
-    ASSERT_EQ(Build(t, Caterpillar(200)), 0);
+    ASSERT_EQ(BuildTree(t, Caterpillar(200)), 0);
     TreeRecord r;
     t.TreeToRecord(r);
     Tree back;
@@ -522,7 +480,7 @@ TEST(TreeRecordConversion, RejectsRecordsThatAreNotTreesWithinCapacity) {
         r.edges.assign(c.edges, 1.0f);
         r.nodeLabels.assign(c.labels, "a");
         CountingTree t;
-        ASSERT_EQ(Build(t, "((1,2),3)"), 0);
+        ASSERT_EQ(BuildTree(t, "((1,2),3)"), 0);
         EXPECT_NE(t.TreeFromRecord(r), 0);
         EXPECT_NE(t.GetError(), 0);
         EXPECT_EQ(t.GetRoot(), nullptr);
@@ -545,7 +503,7 @@ TEST(TreeRecordConversion, RejectsRecordsThatAreNotTreesWithinCapacity) {
 
 TEST(NodeQueries, SiblingsDegreeAndAncestry) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2,3),(4,5))"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2,3),(4,5))"), 0);
     Node* a = FindByCluster(t, SetOf({1, 2, 3}));
     Node* b = FindByCluster(t, SetOf({4, 5}));
     Node* root = t.GetRoot();
@@ -580,7 +538,7 @@ TEST(NodeQueries, SiblingsDegreeAndAncestry) {
 
 TEST(NodeQueries, RotateDescendantsSwapsOnlyTwoChildren) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2,3),(4,5))"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2,3),(4,5))"), 0);
     t.GetRoot()->RotateDescendants();
     FindByCluster(t, SetOf({1, 2, 3}))->RotateDescendants();
     t[0]->RotateDescendants();
@@ -591,7 +549,7 @@ TEST(NodeQueries, RotateDescendantsSwapsOnlyTwoChildren) {
 
 TEST(NodeQueries, MostRecentCommonAncestorByClusters) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2),(3,(4,5)),6)"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)),6)"), 0);
     auto node = [&](const std::vector<int>& c) { return FindByCluster(t, SetOf(c)); };
     struct Case {
         std::vector<int> p, q, expected;
@@ -621,7 +579,7 @@ TEST(NodeQueries, MostRecentCommonAncestorByClusters) {
 
 TEST(NodeQueries, MarkPathToMarksBothSidesBelowTheCommonAncestor) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1,2),(3,(4,5)))"), 0);
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)))"), 0);
     auto marked = [&] {
         std::vector<int> positions;
         for (int i = 0; i < t.GetNodes(); i++)
@@ -686,7 +644,7 @@ TEST(NodeQueries, CopyTakesIdentityFieldsOnly) {
 
 TEST(TreeHeights, MaxHeightIsTheDeepestNodeByEdgeLength) {
     Tree t;
-    ASSERT_EQ(Build(t, "((1:1,2:2):1,3:2.5):7"), 0); // the root's own edge is not counted
+    ASSERT_EQ(BuildTree(t, "((1:1,2:2):1,3:2.5):7"), 0); // the root's own edge is not counted
     EXPECT_FLOAT_EQ(t.GetMaxHeight(), 3.0f);
     EXPECT_FLOAT_EQ(t[1]->GetHeight(), 3.0f);
     EXPECT_FLOAT_EQ(t[2]->GetHeight(), 2.5f);
@@ -711,7 +669,7 @@ TEST(TreeHeights, UltrametricWithinAThousandth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Tree t;
-        ASSERT_EQ(Build(t, c.text), 0);
+        ASSERT_EQ(BuildTree(t, c.text), 0);
         EXPECT_EQ(t.IsUltrametric(), c.ultrametric);
     }
 }

@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Tree.h"
 
 #include <gtest/gtest.h>
@@ -11,47 +12,8 @@
 
 namespace {
 
-// Builds a tree through the node-by-node builder from a bracketed text: leaves are leaf
-// numbers, a word after ")" labels that node, ":x" gives the current node's edge length.
-// Returns false on any builder error (a typo in the test itself).
 bool Build(Tree& t, const std::string& text) {
-    if (t.MakeRoot() != 0) return false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        int rc = 0;
-        if (c == '(') {
-            rc = t.MakeChild();
-            i++;
-        } else if (c == ',') {
-            rc = t.MakeSibling();
-            i++;
-        } else if (c == ')') {
-            rc = t.PopNode();
-            i++;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            char* end = nullptr;
-            rc = t.MakeCurNodeALeaf(static_cast<int>(std::strtol(text.c_str() + i, &end, 10)));
-            i = static_cast<std::size_t>(end - text.c_str());
-        } else if (c == ':') {
-            char* end = nullptr;
-            t.GetCurNode()->SetEdgeLength(std::strtof(text.c_str() + i + 1, &end));
-            t.SetFlag(TF_EDGES);
-            i = static_cast<std::size_t>(end - text.c_str());
-        } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            std::string word;
-            while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
-                word += text[i++];
-            t.GetCurNode()->SetLabel(word.c_str());
-            t.SetFlag(TF_NODELABELS);
-        } else {
-            return false;
-        }
-        if (rc != 0) return false;
-    }
-    if (t.IsFinished() != 0) return false;
-    t.Invalidate();
-    t.Update();
-    return true;
+    return BuildTree(t, text) == 0;
 }
 
 std::string Number(float x) {
