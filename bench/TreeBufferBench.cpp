@@ -10,8 +10,16 @@
 
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
+
+// The process's peak resident memory so far, in megabytes.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 constexpr int kTrees = 10000;
 constexpr int kLeaves = 100;
@@ -61,6 +69,9 @@ void BM_ReadTreesBlock(benchmark::State& state) {
             state.SkipWithError("the block did not read back");
         benchmark::DoNotOptimize(buffer.GetTreesStored());
     }
+    // The high-water mark of the whole process (run this benchmark alone to read it as the
+    // cost of the text and one filled buffer).
+    state.counters["peak MB"] = PeakMegabytes();
     state.counters["trees/s"] = benchmark::Counter(static_cast<double>(kTrees) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
 }
