@@ -15,24 +15,7 @@ int HennigTreeReader::Read(Tree* tree, Labels* table) {
     while (State != ACCEPTED && State != QUIT) {
         switch (State) {
         case GETNAME:
-            while (token == ttOPENPAR && err == 0) {
-                err = T->MakeChild();
-                if (err == 0) GetToken();
-            }
-            if (err != 0) {
-                State = CLEANUP;
-            } else if (IsNameToken(token)) {
-                err = labelNode();
-                if (err == 0) {
-                    GetToken();
-                    State = NEXTMOVE;
-                } else {
-                    State = CLEANUP;
-                }
-            } else {
-                err = fail(kErrSyntax);
-                State = CLEANUP;
-            }
+            err = getNameStep();
             break;
 
         case NEXTMOVE:

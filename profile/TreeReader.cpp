@@ -23,6 +23,23 @@ int TreeReader::beginTree(Tree* tree, Labels* table) {
     return T->MakeRoot();
 }
 
+int TreeReader::getNameStep() {
+    int err = 0;
+    while (token == ttOPENPAR && err == 0) {
+        err = T->MakeChild();
+        if (err == 0) GetTaxonName();
+    }
+    if (err == 0 && !IsNameToken(token)) err = fail(kErrSyntax);
+    if (err == 0) err = labelNode();
+    if (err != 0) {
+        State = CLEANUP;
+        return err;
+    }
+    GetToken();
+    State = NEXTMOVE;
+    return 0;
+}
+
 int TreeReader::Read(Tree* tree, Labels* table) {
     Error = 0;
     int err = beginTree(tree, table);
@@ -35,24 +52,7 @@ int TreeReader::Read(Tree* tree, Labels* table) {
     while (State != ACCEPTED && State != QUIT) {
         switch (State) {
         case GETNAME:
-            while (token == ttOPENPAR && err == 0) {
-                err = T->MakeChild();
-                if (err == 0) GetTaxonName();
-            }
-            if (err != 0) {
-                State = CLEANUP;
-            } else if (IsNameToken(token)) {
-                err = labelNode();
-                if (err == 0) {
-                    GetToken();
-                    State = NEXTMOVE;
-                } else {
-                    State = CLEANUP;
-                }
-            } else {
-                err = fail(kErrSyntax);
-                State = CLEANUP;
-            }
+            err = getNameStep();
             break;
 
         case NEXTMOVE:

@@ -77,6 +77,10 @@ protected:
     /// Pops over a run of ")" tokens; every node closed must have two children or more
     /// (else 11). Reads the token after each ")".
     int closeParentheses();
+    /// The GETNAME state of every dialect: a "(" opens a group (the token after it is read
+    /// with GetTaxonName), then a name becomes the current leaf and the token after it is
+    /// read. Sets State to NEXTMOVE, or to CLEANUP with the error returned.
+    int getNameStep();
     /// The checks at the end of a description: no ancestor left open, no gap among the
     /// leaf numbers.
     int checkComplete();
