@@ -1,5 +1,5 @@
 #include "Histogram.h"
-#include "RecordingBackend.h"
+#include "RecordingPortTest.h"
 #include "VPort.h"
 
 #include <gtest/gtest.h>
@@ -236,21 +236,13 @@ using Kind = VPortRecord::Kind;
 
 // Draws through the application's port into a recording device: "Arial,10" at 96 dpi is
 // 13 pixels high, a character 8 wide, the widest 13.
-class HistogramPlotTest : public ::testing::Test {
+class HistogramPlotTest : public RecordingPortTest {
 protected:
     void SetUp() override {
-        GetVPort().SetPort(&device, vDISPLAY);
-        GetVPort().SetMode(vCOPY);
+        RecordingPortTest::SetUp();
         font = GetVPort().GetFont("Arial,10");
     }
-    void TearDown() override { GetVPort().SetPort(nullptr, vDISPLAY); }
 
-    std::vector<VPortRecord> Records(Kind kind) const {
-        std::vector<VPortRecord> out;
-        for (const VPortRecord& r : device.Records())
-            if (r.kind == kind) out.push_back(r);
-        return out;
-    }
     std::vector<VPortRecord> Texts(const std::string& text) const {
         std::vector<VPortRecord> out;
         for (const VPortRecord& r : Records(Kind::Text))
@@ -264,7 +256,6 @@ protected:
         return out;
     }
 
-    RecordingBackend device;
     const VFont* font = nullptr;
     const VRect window{0, 0, 800, 400};
 };

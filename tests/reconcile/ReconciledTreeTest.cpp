@@ -5,7 +5,7 @@
 #include "AssociateTree.h"
 #include "BinaryTree.h"
 #include "GenePairs.h"
-#include "RecordingBackend.h"
+#include "RecordingPortTest.h"
 #include "TreeRecord.h"
 #include "Uniform.h"
 #include "VPort.h"
@@ -446,26 +446,13 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomGeneTreesOverFewSpecie
 
 // ------------------------------------------------------------------ drawing
 
-class ReconciledDrawTest : public ::testing::Test {
+class ReconciledDrawTest : public RecordingPortTest {
 protected:
     void SetUp() override {
-        GetVPort().SetPort(&device, vDISPLAY);
-        GetVPort().SetMode(vCOPY);
+        RecordingPortTest::SetUp();
         GetVPort().WidePen(2);
     }
-    void TearDown() override { GetVPort().SetPort(nullptr, vDISPLAY); }
 
-    std::vector<VPortRecord> Records(Kind kind) const {
-        std::vector<VPortRecord> out;
-        for (const VPortRecord& r : device.Records())
-            if (r.kind == kind) out.push_back(r);
-        return out;
-    }
-    const VPortRecord* FindText(const std::string& text) const {
-        for (const VPortRecord& r : device.Records())
-            if (r.kind == Kind::Text && r.text == text) return &r;
-        return nullptr;
-    }
     /// The horizontal edge line drawn from n to its ancestor.
     const VPortRecord* EdgeOf(const Node* n) const {
         for (const VPortRecord& r : device.Records())
@@ -481,7 +468,6 @@ protected:
     }
 
     static constexpr int kFontHeight = 13; // "Arial,10" at 96 dpi
-    RecordingBackend device{96, VRect(0, 0, 800, 600)};
     const VFont* font = GetVPort().GetFont("Arial,10");
 };
 

@@ -1,4 +1,4 @@
-#include "RecordingBackend.h"
+#include "RecordingPortTest.h"
 #include "Tree.h"
 #include "VPort.h"
 
@@ -16,32 +16,17 @@ using Kind = VPortRecord::Kind;
 
 // Every test draws through the application's port into a recording device of fixed
 // metrics: "Arial,10" at 96 dpi is 13 pixels high, a character 8 wide, the widest 13.
-class TreeLayoutTest : public ::testing::Test {
+class TreeLayoutTest : public RecordingPortTest {
 protected:
     void SetUp() override {
-        GetVPort().SetPort(&device, vDISPLAY);
-        GetVPort().SetMode(vCOPY);
+        RecordingPortTest::SetUp();
         GetVPort().WidePen(1);
-    }
-    void TearDown() override { GetVPort().SetPort(nullptr, vDISPLAY); }
-
-    std::vector<VPortRecord> Records(Kind kind) const {
-        std::vector<VPortRecord> out;
-        for (const VPortRecord& r : device.Records())
-            if (r.kind == kind) out.push_back(r);
-        return out;
-    }
-    const VPortRecord* FindText(const std::string& text) const {
-        for (const VPortRecord& r : device.Records())
-            if (r.kind == Kind::Text && r.text == text) return &r;
-        return nullptr;
     }
 
     static constexpr int kFontHeight = 13;
     static constexpr int kCharWidth = 8;
     static constexpr int kMaxCharWidth = 13;
 
-    RecordingBackend device{96, VRect(0, 0, 800, 600)};
     const VFont* font = GetVPort().GetFont("Arial,10");
 };
 
