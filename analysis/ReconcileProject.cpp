@@ -119,22 +119,24 @@ int ReconcileProject::CostOfHostTree(Tree& species) {
     return cost;
 }
 
-std::string ReconcileProject::GetTotalCostString() const {
-    int cost = 0;
-    int duplications = 0;
-    int sortingEvents = 0;
-    int deepCoalescences = 0;
+ReconcileProject::TotalCosts ReconcileProject::GetTotalCosts() const {
+    TotalCosts total;
     for (const auto& block : blocks) {
         if (!block->IsActive()) continue;
         const int blockCost = block->GetReconstructionCost();
         if (blockCost < 0) continue;
-        cost += blockCost;
-        duplications += block->GetNumDuplications();
-        sortingEvents += block->GetNumSortingEvents();
-        deepCoalescences += block->GetDeepCoalescences();
+        total.cost += blockCost;
+        total.duplications += block->GetNumDuplications();
+        total.sortingEvents += block->GetNumSortingEvents();
+        total.deepCoalescences += block->GetDeepCoalescences();
     }
+    return total;
+}
+
+std::string ReconcileProject::GetTotalCostString() const {
+    const TotalCosts total = GetTotalCosts();
     char text[96];
-    std::snprintf(text, sizeof text, "d+l = %d (%dd/%ds) dc=%d", cost, duplications, sortingEvents,
-                  deepCoalescences);
+    std::snprintf(text, sizeof text, "d+l = %d (%dd/%ds) dc=%d", total.cost, total.duplications,
+                  total.sortingEvents, total.deepCoalescences);
     return text;
 }

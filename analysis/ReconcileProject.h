@@ -192,6 +192,14 @@ public:
     virtual Profile* GetHostProfile() const { return HostProfile.get(); }
     /// "d+l = %d (%dd/%ds) dc=%d": cost, duplications, sorting events and deep
     /// coalescences summed over the active blocks that have a reconciliation.
+    /// The sums behind the total cost line: over active blocks with a reconstruction.
+    struct TotalCosts {
+        int cost = 0; // duplications and losses
+        int duplications = 0;
+        int sortingEvents = 0; // losses
+        int deepCoalescences = 0;
+    };
+    TotalCosts GetTotalCosts() const;
     virtual std::string GetTotalCostString() const;
     virtual int CanDraw() const { return canDraw; }
     virtual void SetCanDraw(int on) { canDraw = on; }

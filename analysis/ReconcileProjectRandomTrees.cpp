@@ -8,6 +8,7 @@
 #include "Tree.h"
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,21 @@ private:
     long long shownPercent_ = 0;
 };
 
+/// Counts one costed tree in result: in order, and in its histogram.
+void addCost(SpeciesTreeCosts& result, int cost) {
+    result.costs.push_back(cost);
+    result.histogram->AddObservation(cost);
+}
+
+/// Adds costs to h, when there is one; returns how many trees were costed.
+int addCostsTo(Histogram* h, const std::vector<int>& costs) {
+    if (h != nullptr) {
+        for (const int cost : costs)
+            h->AddObservation(cost);
+    }
+    return static_cast<int>(costs.size());
+}
+
 } // namespace
 
 SpeciesTreeCosts ReconcileProject::CostStoredSpeciesTrees() {
@@ -59,11 +75,7 @@ SpeciesTreeCosts ReconcileProject::CostStoredSpeciesTrees() {
     result.requested = HostProfile->GetNumTrees();
     for (int i = 0; i < result.requested; ++i) {
         Tree species;
-        if (HostProfile->GetIthTree(i, species) == 0) {
-            const int cost = CostOfHostTree(species);
-            result.costs.push_back(cost);
-            result.histogram->AddObservation(cost);
-        }
+        if (HostProfile->GetIthTree(i, species) == 0) addCost(result, CostOfHostTree(species));
         if (meter.Show(i + 1, result.requested)) {
             result.stopped = true;
             break;
@@ -96,9 +108,7 @@ SpeciesTreeCosts ReconcileProject::CostRandomSpeciesTrees(int n, long seed, int 
         const int error = yule ? tree.Markovian(rng, species) : tree.Random(true, rng, species);
         if (error != 0) break;
         tree.Update();
-        const int cost = CostOfHostTree(tree);
-        result.costs.push_back(cost);
-        result.histogram->AddObservation(cost);
+        addCost(result, CostOfHostTree(tree));
         if (meter.ShowIfGrown(i + 1, result.requested)) {
             result.stopped = true;
             break;
@@ -109,20 +119,11 @@ SpeciesTreeCosts ReconcileProject::CostRandomSpeciesTrees(int n, long seed, int 
 }
 
 int ReconcileProject::MapOntoHostTrees(Histogram* h) {
-    const SpeciesTreeCosts result = CostStoredSpeciesTrees();
-    if (h != nullptr) {
-        for (const int cost : result.costs)
-            h->AddObservation(cost);
-    }
-    return static_cast<int>(result.costs.size());
+    return addCostsTo(h, CostStoredSpeciesTrees().costs);
 }
 
 int ReconcileProject::RandomHostTrees(int n, long& seed, int yule, Histogram* h) {
     const SpeciesTreeCosts result = CostRandomSpeciesTrees(n, seed, yule);
     seed = result.seed;
-    if (h != nullptr) {
-        for (const int cost : result.costs)
-            h->AddObservation(cost);
-    }
-    return static_cast<int>(result.costs.size());
+    return addCostsTo(h, result.costs);
 }

@@ -9,21 +9,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-const char* PerturbationName(int perturbation) {
-    switch (perturbation) {
-    case SearchType::kNNI:
-        return "nni";
-    case SearchType::kSPR:
-        return "spr";
-    default:
-        return "alt";
-    }
-}
-
-} // namespace
-
 void ReconcileProject::DisplayStartSearchInfo(SearchType& st) {
     SearchMonitor monitor;
     monitor.Clear("Trees remaining to rearrange:");
@@ -35,7 +20,7 @@ void ReconcileProject::DisplayStartSearchInfo(SearchType& st) {
     // count of trees still waiting to be rearranged.
     if (!st.steepest) monitor.SetText("Trees remaining to rearrange:", "N/A");
     monitor.SetText("Retain all equal solutions:", st.retainEqual ? "Yes" : "No");
-    monitor.SetText("Perturbation:", PerturbationName(st.perturbation));
+    monitor.SetText("Perturbation:", SearchType::TextOf(st.perturbation).name);
 }
 
 bool ReconcileProject::canSearch(const SearchType& st) {
@@ -157,7 +142,6 @@ void ReconcileProject::NewOneSearch(SearchType& st) {
     localStore.Put(currentEncoding);
     localTrees.push_back(currentEncoding);
     nextToExplore = 0;
-    workTree->Update();
     bestCost = CostOfHostTree(*workTree);
     workTree.reset();
     monitor.SetNumber("Trees remaining to rearrange:", 1);

@@ -8,10 +8,10 @@ class ProgressMonitor;
 /// The heuristic search's view of its progress dialog ("Heuristic Search"): fields set by
 /// their labels ("Current cost:", "Trees retained:", ...), and the Stop request.
 ///
-/// It works on the installed ProgressMonitor: "Trees retained:" goes to the count field,
-/// "Current cost:" and "Best cost:" to the best field, "Rearrangements made:" to the other
-/// field, and every other field becomes a text line "<label> <value>". With no monitor
-/// installed nothing is shown and Stop is never requested.
+/// It works on the installed ProgressMonitor: "Rearrangements made:" goes to the count
+/// field, "Best cost:" to the best field, "Trees retained:" to the other field, "Current
+/// cost:" to the current field, and every other field becomes a text line "<label> <value>".
+/// With no monitor installed nothing is shown and Stop is never requested.
 class SearchMonitor {
 public:
     SearchMonitor();

@@ -15,11 +15,15 @@ void ReconcileProject::DoCost() {
     workTree->Update();
     const int c = CostOfHostTree(*workTree);
     if (c > bestCost) return;
+    // An equal tree is encoded only when it may be retained: most rearrangements on a
+    // plateau would otherwise be encoded for nothing.
+    const bool better = c < bestCost;
+    if (!better && !(retainEqual && static_cast<int>(localTrees.size()) < kMaxStoredTrees)) return;
 
     AncestorFunction encoding;
     encoding.Encode(*workTree);
     SearchMonitor monitor;
-    if (c < bestCost) {
+    if (better) {
         // A better tree: the climb starts again from it alone.
         climbLength++;
         localStore.Clear();
@@ -32,13 +36,11 @@ void ReconcileProject::DoCost() {
         monitor.SetNumber("Current cost:", c);
         monitor.SetNumber("Trees retained:", 1);
         if (!steepest) improved = 1;
-    } else if (retainEqual && static_cast<int>(localTrees.size()) < kMaxStoredTrees) {
-        if (localStore.Put(encoding)) {
-            localTrees.push_back(encoding);
-            nextToExplore++;
-            monitor.SetNumber("Trees remaining to rearrange:", nextToExplore + 1);
-            monitor.SetNumber("Trees retained:", static_cast<long>(localTrees.size()));
-        }
+    } else if (localStore.Put(encoding)) {
+        localTrees.push_back(encoding);
+        nextToExplore++;
+        monitor.SetNumber("Trees remaining to rearrange:", nextToExplore + 1);
+        monitor.SetNumber("Trees retained:", static_cast<long>(localTrees.size()));
     }
 }
 

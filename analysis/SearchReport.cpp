@@ -21,17 +21,6 @@ const char* CriterionName(Criterion c) {
     }
 }
 
-const char* PerturbationLine(int perturbation) {
-    switch (perturbation) {
-    case SearchType::kNNI:
-        return "   Nearest neighbour interchanges (nni) performed";
-    case SearchType::kSPR:
-        return "   Subtree pruning and regrafting (spr) performed";
-    default:
-        return "   Alternate nni and spr perturbations performed";
-    }
-}
-
 } // namespace
 
 std::string ReconcileProject::searchReport(const SearchType& st) const {
@@ -53,7 +42,7 @@ std::string ReconcileProject::searchReport(const SearchType& st) const {
     } else {
         report << "   Species tree " << currentHostTree + 1 << " used as starting tree\n";
     }
-    report << PerturbationLine(st.perturbation) << '\n';
+    report << SearchType::TextOf(st.perturbation).reportLine << '\n';
     report << "   Topological constraint " << (enforce ? "" : "not ") << "enforced\n";
     report << "   Equally good solutions were " << (st.retainEqual ? "" : "not ") << "retained\n";
     report << "   Steepest ascent option " << (st.steepest ? "" : "not ") << "in effect\n";

@@ -32,6 +32,22 @@ struct SearchType {
     Criterion criterion = duplication;
     /// Examine only trees containing every group of the project's constraint.
     int enforceConstraint = 0;
+
+    /// How the progress dialog ("nni") and the report (its whole line) name a perturbation.
+    struct PerturbationText {
+        const char* name;
+        const char* reportLine;
+    };
+    static PerturbationText TextOf(int perturbation) {
+        switch (perturbation) {
+        case kNNI:
+            return {"nni", "   Nearest neighbour interchanges (nni) performed"};
+        case kSPR:
+            return {"spr", "   Subtree pruning and regrafting (spr) performed"};
+        default:
+            return {"alt", "   Alternate nni and spr perturbations performed"};
+        }
+    }
 };
 
 #endif

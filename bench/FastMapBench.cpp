@@ -81,9 +81,8 @@ void BM_FastMap(benchmark::State& state) {
             total += FastCost(project.species, *block.gene, block.hasMissingSpecies, criterion);
         benchmark::DoNotOptimize(total);
     }
-    state.counters["nodes"] = benchmark::Counter(static_cast<double>(project.NodesPerTree()) *
-                                                     static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(project.NodesPerTree()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FastMap)
     ->Arg(duplication)
@@ -112,9 +111,8 @@ void BM_TreeMap(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    state.counters["nodes"] = benchmark::Counter(static_cast<double>(project.NodesPerTree()) *
-                                                     static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(project.NodesPerTree()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TreeMap)->Arg(duplication)->Arg(deep_coalescence)->Unit(benchmark::kMicrosecond);
 

@@ -2,14 +2,13 @@
 // a species tree of 50 species costed against 20 gene blocks: the inner loop of the
 // heuristic search (rearrange in place, cost with the fast map, undo).
 #include "BinaryTree.h"
+#include "RandomProjectText.h"
 #include "ReconcileProject.h"
-#include "Uniform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <sstream>
-#include <string>
 
 namespace {
 
@@ -17,54 +16,11 @@ constexpr int kSpecies = 50;
 constexpr int kBlocks = 20;
 constexpr int kGenes = 60;
 
-/// Newick text of the subtree below p, leaves named prefix + leaf number.
-void WriteNewick(std::ostream& os, const Node* p, const std::string& prefix) {
-    if (p->IsLeaf()) {
-        os << prefix << p->GetLeafNumber();
-        return;
-    }
-    os << '(';
-    for (const Node* c = p->GetChild(); c; c = c->GetSibling()) {
-        if (c != p->GetChild()) os << ',';
-        WriteNewick(os, c, prefix);
-    }
-    os << ')';
-}
-
-std::string RandomNewick(Uniform& u, int leaves, const std::string& prefix) {
-    BinaryTree t;
-    t.Random(true, u, leaves);
-    t.Update();
-    std::ostringstream os;
-    WriteNewick(os, t.GetRoot(), prefix);
-    return os.str();
-}
-
-/// A project of kSpecies species, kBlocks gene blocks of kGenes genes (each gene in a
-/// random species, random gene trees) and one random species tree.
-std::string ProjectText() {
-    Uniform u(20240611);
-    std::ostringstream text;
-    text << "#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX = " << kSpecies << ";\n\tTAXLABELS";
-    for (int s = 1; s <= kSpecies; ++s)
-        text << " S" << s;
-    text << ";\nEND;\n";
-    for (int b = 1; b <= kBlocks; ++b) {
-        text << "BEGIN DISTRIBUTION;\n\tTITLE = 'block" << b << "';\n\tNTAX = " << kGenes
-             << ";\n\tRANGE";
-        for (int g = 1; g <= kGenes; ++g)
-            text << (g > 1 ? ", " : " ") << 'g' << g << ": S" << u.RandomInteger(1, kSpecies);
-        text << ";\n\tTREE t = " << RandomNewick(u, kGenes, "g") << ";\nENDBLOCK;\n";
-    }
-    text << "BEGIN TREES;\n\tTREE s = " << RandomNewick(u, kSpecies, "S") << ";\nENDBLOCK;\n";
-    return text.str();
-}
-
 /// The project with the passes of one climb exposed.
 class BenchProject : public ReconcileProject {
 public:
     BenchProject() {
-        std::istringstream in(ProjectText());
+        std::istringstream in(bench::RandomProjectText(20240611, kSpecies, kBlocks, kGenes));
         loaded = ReadStream(&in) == 0;
     }
     /// Readies the current species tree for one pass under criterion c.

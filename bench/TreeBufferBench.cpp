@@ -58,6 +58,22 @@ const std::string& TreesBlockBody() {
     return body;
 }
 
+/// A rate counter of n trees per iteration.
+benchmark::Counter TreesPerSecond(int n) {
+    return benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+/// The buffer holding the trees of TreesBlockBody, with the label table it refers to.
+struct FilledBuffer {
+    FilledBuffer() {
+        buffer.SetLabels(&labels);
+        std::istringstream in(TreesBlockBody());
+        buffer.ReadTrees(&in, true);
+    }
+    Labels labels = MakeLabels();
+    TreeBuffer buffer;
+};
+
 void BM_ReadTreesBlock(benchmark::State& state) {
     const std::string& body = TreesBlockBody();
     for (auto _ : state) {
@@ -72,42 +88,31 @@ void BM_ReadTreesBlock(benchmark::State& state) {
     // The high-water mark of the whole process (run this benchmark alone to read it as the
     // cost of the text and one filled buffer).
     state.counters["peak MB"] = PeakMegabytes();
-    state.counters["trees/s"] = benchmark::Counter(static_cast<double>(kTrees) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["trees/s"] = TreesPerSecond(kTrees);
 }
 BENCHMARK(BM_ReadTreesBlock)->Unit(benchmark::kMillisecond);
 
 void BM_WriteTreesBlock(benchmark::State& state) {
-    Labels labels = MakeLabels();
-    TreeBuffer buffer;
-    buffer.SetLabels(&labels);
-    std::istringstream in(TreesBlockBody());
-    buffer.ReadTrees(&in, true);
+    FilledBuffer filled;
     for (auto _ : state) {
         std::ostringstream out;
-        buffer.Write(out, labels, false);
+        filled.buffer.Write(out, filled.labels, false);
         benchmark::DoNotOptimize(out.tellp());
     }
-    state.counters["trees/s"] = benchmark::Counter(static_cast<double>(kTrees) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["trees/s"] = TreesPerSecond(kTrees);
 }
 BENCHMARK(BM_WriteTreesBlock)->Unit(benchmark::kMillisecond);
 
 void BM_GetTree(benchmark::State& state) {
-    Labels labels = MakeLabels();
-    TreeBuffer buffer;
-    buffer.SetLabels(&labels);
-    std::istringstream in(TreesBlockBody());
-    buffer.ReadTrees(&in, true);
+    FilledBuffer filled;
     int i = 0;
     for (auto _ : state) {
         Tree t;
-        buffer.GetTree(i, t);
+        filled.buffer.GetTree(i, t);
         benchmark::DoNotOptimize(t.GetRoot());
         i = (i + 1) % kTrees;
     }
-    state.counters["trees/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["trees/s"] = TreesPerSecond(1);
 }
 BENCHMARK(BM_GetTree);
 

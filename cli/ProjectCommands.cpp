@@ -83,8 +83,8 @@ bool ChooseGeneTrees(ReconcileProject& project, const std::vector<std::string>& 
     return true;
 }
 
-std::string StatusLine(AssociateProfile& block) {
-    const int cost = block.GetReconstructionCost();
+// The gene-tree window's status line for a block whose reconstruction cost is cost.
+std::string StatusLine(const AssociateProfile& block, int cost) {
     if (cost < 0) return "N/A";
     char line[128];
     std::snprintf(line, sizeof line, "d+l = %d (%dd/%d l) dc = %d", cost,
@@ -112,16 +112,9 @@ int Costs(const CostsOptions& o) {
     project.ReconcileCurrentTrees();
 
     nlohmann::json blocks = nlohmann::json::array();
-    int sumCost = 0, sumDup = 0, sumLoss = 0, sumDC = 0;
     for (int b = 0; b < project.GetNumBlocks(); b++) {
         AssociateProfile& block = *project.GetIthBlock(b);
         const int cost = block.GetReconstructionCost();
-        if (block.IsActive() && cost >= 0) {
-            sumCost += cost;
-            sumDup += block.GetNumDuplications();
-            sumLoss += block.GetNumSortingEvents();
-            sumDC += block.GetDeepCoalescences();
-        }
         blocks.push_back({{"title", block.GetTitle()},
                           {"gene_tree", block.GetCurrentTreeName()},
                           {"duplications", block.GetNumDuplications()},
@@ -130,24 +123,25 @@ int Costs(const CostsOptions& o) {
                           {"active", block.IsActive() != 0}});
         if (!o.json)
             std::cout << block.GetTitle() << (block.IsActive() ? "" : " (excluded)") << "\n  "
-                      << StatusLine(block) << "\n";
+                      << StatusLine(block, cost) << "\n";
     }
 
-    std::unique_ptr<Tree> speciesTree = std::make_unique<Tree>();
-    project.GetHostProfile()->GetIthTree(species, *speciesTree);
+    Tree speciesTree;
+    project.GetHostProfile()->GetIthTree(species, speciesTree);
     project.PrepareAssociateTrees();
-    const int criterionCost = project.CostOfHostTree(*speciesTree);
+    const int criterionCost = project.CostOfHostTree(speciesTree);
 
     const std::string treeName = project.GetHostProfile()->GetIthTreeName(species);
     if (o.json) {
+        const ReconcileProject::TotalCosts total = project.GetTotalCosts();
         nlohmann::json out = {{"species_tree", treeName},
                               {"criterion", CriterionName(*criterion)},
                               {"blocks", blocks},
                               {"total",
-                               {{"duplications", sumDup},
-                                {"losses", sumLoss},
-                                {"deep_coalescences", sumDC},
-                                {"cost", sumCost}}},
+                               {{"duplications", total.duplications},
+                                {"losses", total.sortingEvents},
+                                {"deep_coalescences", total.deepCoalescences},
+                                {"cost", total.cost}}},
                               {"criterion_cost", criterionCost}};
         std::cout << out.dump(2) << "\n";
     } else {

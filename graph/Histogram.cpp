@@ -45,13 +45,6 @@ bool Histogram::AddObservation(int v) {
     }
     if (observed_ && v >= *observed_) ++atOrAbove_;
     ++counts_[v];
-    if (n_ == 0) {
-        min_ = v;
-        max_ = v;
-    } else {
-        min_ = std::min(min_, v);
-        max_ = std::max(max_, v);
-    }
     ++n_;
     // Whatever was computed from the earlier observations no longer describes them all.
     computed_ = false;
@@ -91,8 +84,8 @@ void Histogram::ClassifyObservations() {
     }
     // The width is chosen for the start rounded down to a multiple of it: rounding the start
     // down lengthens the range, which can need one cell more than there are.
-    const std::int64_t lo = min_;
-    const std::int64_t hi = max_;
+    const std::int64_t lo = GetMin();
+    const std::int64_t hi = GetMax();
     std::int64_t width = (hi - lo) / kCellCount + 1;
     std::int64_t start = (lo / width) * width;
     while ((hi - start) / width >= kCellCount) {

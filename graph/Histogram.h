@@ -60,8 +60,8 @@ public:
     std::int64_t GetN() const { return n_; }
     std::int64_t GetRejected() const { return rejected_; }
     /// Smallest and largest observation; 0 while empty.
-    int GetMin() const { return n_ > 0 ? min_ : 0; }
-    int GetMax() const { return n_ > 0 ? max_ : 0; }
+    int GetMin() const { return counts_.empty() ? 0 : counts_.begin()->first; }
+    int GetMax() const { return counts_.empty() ? 0 : counts_.rbegin()->first; }
     /// Mean and sample standard deviation; 0 while empty, sd 0 for a single observation.
     double GetMean();
     double GetSd();
@@ -85,8 +85,6 @@ private:
     std::int64_t cells_[kCellCount] = {};
     std::int64_t n_ = 0;
     std::int64_t rejected_ = 0;
-    int min_ = 0;
-    int max_ = 0;
     double mean_ = 0.0;
     double sd_ = 0.0;
     int cellStart_ = 0;

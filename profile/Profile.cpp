@@ -6,6 +6,7 @@
 #include "NEXUSReader.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
+#include "ReaderErrors.h"
 #include "VPort.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@
 #include <ostream>
 
 namespace {
-
-constexpr int kErrCommandMisused = 22;
-constexpr int kErrNotNEXUS = 23;
-constexpr int kErrTranslateNeedsLabels = 26;
-constexpr int kErrUnrecognised = 27;
-constexpr int kErrExpectTreesBlock = 28;
-constexpr int kErrOpenImport = 29;
-constexpr int kErrImportFormat = 30;
-constexpr int kErrExpectFiletype = 31;
-constexpr int kErrExpectFile = 32;
-constexpr int kErrImportMismatch = 33;
 
 /// The local time as 24 characters, "Wed Jun  3 09:05:01 1998". Names are English whatever
 /// the process's locale, as the line is part of the file format.
@@ -90,7 +80,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
         command = r.GetCommand();
     }
     if (command == kCmdTRANSLATE) {
-        if (!TheLabels.IsLabelsRead()) return kErrTranslateNeedsLabels;
+        if (!TheLabels.IsLabelsRead()) return ReaderError::TranslateNeedsLabels;
         const int error = TheLabels.ReadTranslateTable(r, false);
         if (error != 0) return error;
         command = r.GetCommand();
@@ -99,7 +89,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
     int error = 0;
     switch (command) {
     case kCmdUnknown:
-        error = r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
+        error = r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
         break;
     case kCmdTREE:
     case kCmdUTREE:
@@ -113,43 +103,34 @@ int Profile::ReadTrees(NEXUSReader& r) {
         if (command == kCmdEND)
             error = ReadEndSemicolon(r);
         else
-            error = r.GetError() != 0 ? r.GetError() : kErrCommandMisused;
+            error = r.GetError() != 0 ? r.GetError() : ReaderError::CommandMisused;
         break;
     default:
-        error = kErrCommandMisused;
+        error = ReaderError::CommandMisused;
         break;
     }
     if (error != 0) return error;
 
     takeBufferSettings();
-    if (!Comments) {
-        Comments = r.GetComments();
-        if (!Comments) Comments = TheTrees.TakeComments();
-    }
+    adoptComments(r);
     return 0;
 }
 
 int Profile::ReadImportCommand(NEXUSReader& r) {
-    if (r.GetCommand() != kCmdFILETYPE) return kErrExpectFiletype;
+    if (r.GetCommand() != kCmdFILETYPE) return ReaderError::ExpectFiletype;
     std::string type;
     int error = r.GetStringField(type, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
     const int format = ImportFormatOf(type);
-    if (format == 0) return kErrImportFormat;
+    if (format == 0) return ReaderError::ImportFormat;
     ImportFileFormat = format;
 
-    if (r.GetCommand() != kCmdFILE) return kErrExpectFile;
+    if (r.GetCommand() != kCmdFILE) return ReaderError::ExpectFile;
     std::string name;
     error = r.GetStringCommand(name, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
     ImportFileName = name;
-
-    std::ifstream file(ResolveImportPath(ImportFileName), std::ios::binary);
-    if (!file) {
-        SaveToken(ImportFileName.c_str());
-        return kErrOpenImport;
-    }
-    return Import(&file, ImportFileName.c_str(), ImportFileFormat);
+    return Import(nullptr, ImportFileName.c_str(), ImportFileFormat);
 }
 
 std::string Profile::ResolveImportPath(std::string_view fileName) const {
@@ -163,11 +144,7 @@ int Profile::Import(std::istream* s, const char* fileName, int format) {
     const std::string name = fileName ? std::string(fileName).substr(0, kMaxFileNameLength) : "";
     std::ifstream file;
     if (s == nullptr) {
-        file.open(ResolveImportPath(name), std::ios::binary);
-        if (!file) {
-            SaveToken(name.c_str());
-            return kErrOpenImport;
-        }
+        if (const int error = openImportFile(name, file); error != 0) return error;
         s = &file;
     }
     if (ImportFileName.empty()) {
@@ -182,7 +159,7 @@ int Profile::Import(std::istream* s, const char* fileName, int format) {
         break;
     case kImportHennig86: {
         Hennig86Filter filter(s);
-        if (filter.ValidFormat() == 0) return kErrImportMismatch;
+        if (filter.ValidFormat() == 0) return ReaderError::ImportMismatch;
         int a = 0;
         int b = 0;
         error = filter.ReadHeader(TheLabels, a, b);
@@ -204,19 +181,15 @@ int Profile::Import(std::istream* s, const char* fileName, int format) {
 int Profile::ImportNEXUSTreeFile(std::istream* s) {
     std::ifstream file;
     if (s == nullptr) {
-        file.open(ResolveImportPath(ImportFileName), std::ios::binary);
-        if (!file) {
-            SaveToken(ImportFileName.c_str());
-            return kErrOpenImport;
-        }
+        if (const int error = openImportFile(ImportFileName, file); error != 0) return error;
         s = &file;
     }
     NEXUSReader r(s);
     if (r.IsNEXUSFile() == 0) {
         SaveToken(ImportFileName.c_str());
-        return kErrNotNEXUS;
+        return ReaderError::NotNEXUS;
     }
-    if (r.GetBlock() != kBlkTREES) return kErrExpectTreesBlock;
+    if (r.GetBlock() != kBlkTREES) return ReaderError::ExpectTreesBlock;
 
     int command = r.GetCommand();
     if (command == kCmdTRANSLATE) {
@@ -226,21 +199,32 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
     }
     switch (command) {
     case kCmdUnknown:
-        return r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
+        return r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
     case kCmdTREE:
     case kCmdUTREE: {
         const int error = TheTrees.ReadTrees(s, command == kCmdTREE);
         r.IncrementPos(TheTrees.GetPos());
         if (error != 0) return error;
-        if (!Comments) {
-            Comments = r.GetComments();
-            if (!Comments) Comments = TheTrees.TakeComments();
-        }
+        adoptComments(r);
         return 0;
     }
     default:
-        return kErrCommandMisused;
+        return ReaderError::CommandMisused;
     }
+}
+
+int Profile::openImportFile(const std::string& fileName, std::ifstream& file) const {
+    file.open(ResolveImportPath(fileName), std::ios::binary);
+    if (file) return 0;
+    SaveToken(fileName.c_str());
+    return ReaderError::OpenImport;
+}
+
+void Profile::adoptComments(NEXUSReader& r) {
+    if (Comments) return;
+    // The comment may have been met by the command reader or inside the trees.
+    Comments = r.GetComments();
+    if (!Comments) Comments = TheTrees.TakeComments();
 }
 
 void Profile::takeBufferSettings() {
@@ -476,7 +460,6 @@ void Profile::DrawWorkTree(VRect r, const VFont* font, unsigned flags, const VFo
 
 void Profile::ClearTreeSelection() {
     TreeSelection.clear();
-    nTreesSelected = 0;
 }
 
 void Profile::SetTreeSelection(const int* trees, int n) {
@@ -485,9 +468,8 @@ void Profile::SetTreeSelection(const int* trees, int n) {
     for (int k = 0; k < n; ++k) {
         if (trees[k] >= 0 && trees[k] < GetNumTrees()) TreeSelection.push_back(trees[k]);
     }
-    nTreesSelected = static_cast<int>(TreeSelection.size());
 }
 
 int Profile::GetTreesSelected() const {
-    return nTreesSelected > 0 ? nTreesSelected : GetNumTrees();
+    return TreeSelection.empty() ? GetNumTrees() : static_cast<int>(TreeSelection.size());
 }

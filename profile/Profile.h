@@ -199,6 +199,11 @@ protected:
     void drawTree(Tree& t, VRect r, const VFont* font, unsigned flags, const VFont* edgeFont);
     /// Roots an unrooted tree on a binary root and reroots it at the outgroup if possible.
     void rootWithOutgroup(Tree& t) const;
+    /// Opens an import file (found by ResolveImportPath); 0, or 29 with the name saved.
+    int openImportFile(const std::string& fileName, std::ifstream& file) const;
+    /// Unless the profile has a comment, takes the [!...] comment met by r or by the tree
+    /// buffer's reader.
+    void adoptComments(NEXUSReader& r);
     /// The flags that follow the buffer after a read or import.
     void takeBufferSettings();
     void writeCommentLine(std::ostream& os) const;
@@ -208,15 +213,12 @@ protected:
     int ImportFileFormat = kImportNone;
     Labels TheLabels;
     TreeBuffer TheTrees;
-    int Leaves = 0;
     std::optional<std::string> Comments;
     std::unique_ptr<Tree> WorkTree;
     LadderType Ladder = Ladder_Default;
     Bitset Outgroup;
-    Bitset UsersOutgroup;
     bool RootWithOutgroup = false;
     std::vector<int> TreeSelection;
-    int nTreesSelected = 0;
     std::string SourcePath;
 };
 

@@ -15,14 +15,6 @@
 #include <ostream>
 #include <string>
 
-namespace {
-
-constexpr int kErrMixedRooting = 21;
-constexpr int kErrCommandMisused = 22;
-constexpr int kErrImportFormat = 30;
-
-} // namespace
-
 TreeBuffer::TreeBuffer() {
     buf.SetDelta(kGrowthStep);
 }
@@ -124,15 +116,24 @@ void TreeBuffer::discardAll() {
     InternalLabels = false;
 }
 
-int TreeBuffer::storeReadTree(Tree& t, int minLeaves) {
-    if (t.GetLeaves() < minLeaves) {
+int TreeBuffer::readAndStoreTree(TreeReader& reader) {
+    // Trees are stored by leaf number, so one that lacks labelled taxa cannot be kept
+    // faithfully. The count is taken before the read, which may define the labels.
+    const int minLeaves = (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
+    Tree t;
+    int error = reader.Read(&t, labels);
+    if (error == 0 && t.GetLeaves() < minLeaves) {
         SaveToken(t.GetName() ? t.GetName() : "");
-        return ReaderError::MissingTaxa;
+        error = ReaderError::MissingTaxa;
     }
-    if (!t.IsBinary()) AllBinary = false;
-    if (t.IsFlag(TF_NODELABELS)) InternalLabels = true;
-    if (t.IsFlag(TF_DEFAULT)) DefaultTree = TreesStored;
-    return PutTree(t);
+    if (error == 0) {
+        if (!t.IsBinary()) AllBinary = false;
+        if (t.IsFlag(TF_NODELABELS)) InternalLabels = true;
+        if (t.IsFlag(TF_DEFAULT)) DefaultTree = TreesStored;
+        error = PutTree(t);
+    }
+    if (error == ReaderError::MissingTaxa || error == kErrNoMemory) discardAll();
+    return error;
 }
 
 int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
@@ -141,15 +142,7 @@ int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
     int error = 0;
     bool stopped = false;
     for (;;) {
-        const int minLeaves =
-            (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
-        Tree t;
-        error = reader.Read(&t, labels);
-        if (error == 0) error = storeReadTree(t, minLeaves);
-        if (error == ReaderError::MissingTaxa || error == kErrNoMemory) {
-            discardAll();
-            break;
-        }
+        error = readAndStoreTree(reader);
         if (error != 0) break;
         if (ReportProgress(TreesStored)) {
             stopped = true;
@@ -168,9 +161,9 @@ int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
         if (command == kCmdUnknown)
             error = kErrSyntax;
         else if ((command == kCmdTREE && !Rooted) || (command == kCmdUTREE && Rooted))
-            error = kErrMixedRooting;
+            error = ReaderError::MixedRooting;
         else if (command != kCmdTREE && command != kCmdUTREE)
-            error = kErrCommandMisused;
+            error = ReaderError::CommandMisused;
         if (error != 0) break;
     }
     if (std::optional<std::string> comment = reader.GetComments()) comments = std::move(comment);
@@ -197,21 +190,11 @@ int TreeBuffer::ImportTrees(std::istream* s, int format) {
     else if (format == kPHYLIP)
         reader = std::make_unique<PHYLIPTreeReader>(s);
     else
-        return kErrImportFormat;
+        return ReaderError::ImportFormat;
 
     int error = 0;
     for (;;) {
-        // Trees are stored by leaf number, so one that lacks labelled taxa cannot be kept
-        // faithfully: it is refused as in a NEXUS block.
-        const int minLeaves =
-            (labels != nullptr && labels->IsLabelsRead()) ? labels->GetStored() : 0;
-        Tree t;
-        error = reader->Read(&t, labels);
-        if (error == 0) error = storeReadTree(t, minLeaves);
-        if (error == ReaderError::MissingTaxa || error == kErrNoMemory) {
-            discardAll();
-            break;
-        }
+        error = readAndStoreTree(*reader);
         if (error != 0 || ReportProgress(TreesStored) || !reader->MoreTrees()) break;
     }
     pos = reader->GetPosition();

@@ -11,6 +11,7 @@
 
 class Labels;
 class Tree;
+class TreeReader;
 
 /// Many trees over one label table, each kept compactly as a TreeRecord (an ancestor
 /// function with optional edge lengths, internal labels and name) and rebuilt into a full
@@ -103,8 +104,9 @@ public:
 private:
     /// Fills record from t (the steps PutTree and ReplaceTree share). 0 or 7.
     int makeRecord(Tree& t, std::unique_ptr<TreeRecord>& record);
-    /// Checks a tree just read against the least leaf count and stores it. 0, 59 or 7.
-    int storeReadTree(Tree& t, int minLeaves);
+    /// Reads one tree with reader and stores it; a tree lacking some labelled taxa is 59.
+    /// After 59 or 7 the buffer is emptied. 0 or the error.
+    int readAndStoreTree(TreeReader& reader);
     /// Empties the buffer after a refused tree or a storage failure.
     void discardAll();
 

@@ -40,6 +40,23 @@ int TreeReader::getNameStep() {
     return 0;
 }
 
+int TreeReader::siblingOrEdgeStep() {
+    if (token == ttCOMMA) {
+        const int err = T->MakeSibling();
+        if (err == 0) {
+            GetTaxonName();
+            State = GETNAME;
+        }
+        return err;
+    }
+    if (token == ttCOLON) {
+        const int err = labelEdge();
+        if (err == 0) GetToken();
+        return err;
+    }
+    return fail(kErrSyntax);
+}
+
 int TreeReader::Read(Tree* tree, Labels* table) {
     Error = 0;
     int err = beginTree(tree, table);
@@ -56,25 +73,10 @@ int TreeReader::Read(Tree* tree, Labels* table) {
             break;
 
         case NEXTMOVE:
-            switch (token) {
-            case ttCLOSEPAR:
+            if (token == ttCLOSEPAR)
                 State = FINISHCHILDREN;
-                break;
-            case ttCOMMA:
-                err = T->MakeSibling();
-                if (err == 0) {
-                    GetTaxonName();
-                    State = GETNAME;
-                }
-                break;
-            case ttCOLON:
-                err = labelEdge();
-                if (err == 0) GetToken();
-                break;
-            default:
-                err = fail(kErrSyntax);
-                break;
-            }
+            else
+                err = siblingOrEdgeStep();
             if (err != 0) State = CLEANUP;
             break;
 
@@ -90,23 +92,12 @@ int TreeReader::Read(Tree* tree, Labels* table) {
             case ttCLOSEPAR:
                 err = closeParentheses();
                 break;
-            case ttCOMMA:
-                err = T->MakeSibling();
-                if (err == 0) {
-                    GetTaxonName();
-                    State = GETNAME;
-                }
-                break;
-            case ttCOLON:
-                err = labelEdge();
-                if (err == 0) GetToken();
-                break;
             case ttSEMICOLON:
                 err = checkComplete();
                 if (err == 0) State = ACCEPTED;
                 break;
             default:
-                err = fail(kErrSyntax);
+                err = siblingOrEdgeStep();
                 break;
             }
             if (err != 0) State = CLEANUP;

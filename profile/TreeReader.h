@@ -81,6 +81,9 @@ protected:
     /// with GetTaxonName), then a name becomes the current leaf and the token after it is
     /// read. Sets State to NEXTMOVE, or to CLEANUP with the error returned.
     int getNameStep();
+    /// After a leaf or a closed group alike: "," starts the next sibling (State GETNAME),
+    /// ":" reads the current node's edge length; any other token is a syntax error.
+    int siblingOrEdgeStep();
     /// The checks at the end of a description: no ancestor left open, no gap among the
     /// leaf numbers.
     int checkComplete();

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Codes of the shared message table met here.
-constexpr int kErrCommandMisused = 22; // "Command "%s" used incorrectly"
-constexpr int kErrTreesNotBinary = 35; // "Trees must all be binary (=fully resolved)"
 constexpr int kMaxReadTitleLength = 256;
 
 /// The NTAX value as a gene count for the range reader: whole part of the value, 0 below
@@ -50,7 +47,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
         SetTitle("Untitled");
     }
 
-    if (command != kCmdNTAX) return kErrCommandMisused;
+    if (command != kCmdNTAX) return ReaderError::CommandMisused;
     double value = 0.0;
     if (const int error = r.GetValueField(value); error != 0) return error;
     // A block without genes cannot be read against its RANGE list (a count below 1 would
@@ -60,7 +57,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
     if (genes < 1) return ReaderError::NotANumber;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
-    if (r.GetCommand() != kCmdRANGE) return kErrCommandMisused;
+    if (r.GetCommand() != kCmdRANGE) return ReaderError::CommandMisused;
     // Without a species profile every species name is unknown to the range reader.
     Profile noSpecies;
     Profile& hosts = HostProfile != nullptr ? *HostProfile : noSpecies;
@@ -70,7 +67,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
     if (HasMissingSpecies) Log() << "has missing" << '\n';
 
     if (const int error = ReadTrees(r); error != 0) return error;
-    if (!IsFlag(PF_BINARY)) return kErrTreesNotBinary;
+    if (!IsFlag(PF_BINARY)) return ReaderError::TreesNotBinary;
     return 0;
 }
 

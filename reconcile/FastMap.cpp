@@ -83,13 +83,15 @@ int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criteri
         species.ClearFlags(NF_MARKED);
     species.GetNodeDepths();
 
-    // Fresh working fields, then every gene leaf listed under its species, in one pass
-    // over the gene nodes that also finds the pairs the fast map cannot hold: those go to
-    // the tree map, on the species tree as prepared above.
+    // Fresh working fields (the values are the deep-coalescence counters), then every gene
+    // leaf listed under its species, in one pass over the gene nodes that also finds the
+    // pairs the fast map cannot hold: those go to the tree map, on the species tree as
+    // prepared above.
     for (int i = 0; i < species.GetNodes(); i++) {
         Node* s = species.GetIthNode(i);
         s->basket = nullptr;
         s->next = nullptr;
+        s->SetValue(0);
     }
     if (!ListGenesBySpecies(species, gene)) return TreeMapCost(species, gene, c);
 
@@ -105,7 +107,6 @@ int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criteri
         fastmap::CostTraverse(geneRoot, state);
         return c == duplication ? state.duplications + state.losses : state.duplications;
     case deep_coalescence:
-        ClearSpeciesValues(species);
         fastmap::DCTraverse(geneRoot);
         return SumDeepCoalescences(species);
     }

@@ -15,10 +15,6 @@ bool HasLineage(const Node* n) {
     return n->IsFlag(NF_PRESENT);
 }
 
-bool IsPresent(const Node* n) {
-    return n->IsFlag(NF_PRESENT) && !n->IsFlag(NF_LOST);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ ReconciledNode
@@ -208,7 +204,7 @@ void ReconciledTree::markGeneLineageEnds(Node* p) {
         // Every duplication has been embedded, so a present leaf shows the one gene of its
         // copy that lies in this species, and no join stands between the leaf and the node
         // that stands for the gene's image: the first ancestor numbered like the image.
-        if (!IsPresent(p) || !AssociateTree || p->GetValue() < 1) continue;
+        if (!Reconciled(p)->IsPresent() || !AssociateTree || p->GetValue() < 1) continue;
         Node* geneLeaf = AssociateTree->GetIthNode(p->GetValue() - 1);
         if (!geneLeaf || !geneLeaf->IsLeaf()) continue;
         const AssociateNode* gene = Gene(geneLeaf);
@@ -310,7 +306,7 @@ bool ReconciledTree::costTraverse(Node* p) {
     // not counted again.
     const bool restrictedNode = p->IsLeaf() ? sampled : sampledChildren >= 2;
     Node* parent = p->GetAnc();
-    if (restrictedNode && parent && !parent->IsFlag(NF_DUPLICATION) && IsPresent(p)) {
+    if (restrictedNode && parent && !parent->IsFlag(NF_DUPLICATION) && Reconciled(p)->IsPresent()) {
         const int n = p->GetLabelNumber();
         if (n >= 1 && n <= kMaxNodes) paths[n - 1]++;
     }

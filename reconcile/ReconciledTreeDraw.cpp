@@ -15,31 +15,6 @@ void SetLineageWidth(VPort& port) {
     port.SetPenWidth(kLineagePenWidth, !port.IsDisplay());
 }
 
-bool IsPresent(const Node* n) {
-    return n->IsFlag(NF_PRESENT) && !n->IsFlag(NF_LOST);
-}
-
-bool IsMissing(const Node* n) {
-    return n->IsFlag(NF_PRESENT) && n->IsFlag(NF_LOST);
-}
-
-/// The pen of n's branch. Colour calls also set the text colour, so a lost leaf's name
-/// comes out grey like its branch.
-void SetLineagePen(const Node* n) {
-    VPort& port = GetVPort();
-    if (IsPresent(n)) {
-        SetLineageWidth(port);
-        port.Black();
-    } else if (IsMissing(n)) {
-        port.SetPenWidth(1, false);
-        port.LtGray();
-        port.Hashed();
-    } else {
-        port.LtGray();
-        port.Dotted();
-    }
-}
-
 Node* LastChild(const Node* n) {
     Node* c = n->GetChild();
     while (c && c->GetSibling())
@@ -65,7 +40,20 @@ int DeviceOffset(double v) {
 } // namespace
 
 void ReconciledNode::SetPenStyle() const {
-    SetLineagePen(this);
+    // Colour calls also set the text colour, so a lost leaf's name comes out grey like its
+    // branch.
+    VPort& port = GetVPort();
+    if (IsPresent()) {
+        SetLineageWidth(port);
+        port.Black();
+    } else if (IsMissing()) {
+        port.SetPenWidth(1, false);
+        port.LtGray();
+        port.Hashed();
+    } else {
+        port.LtGray();
+        port.Dotted();
+    }
 }
 
 void ReconciledNode::Draw(treeplot& tp) {
@@ -85,10 +73,10 @@ void ReconciledNode::Draw(treeplot& tp) {
     // Each connector shows its child's lineage, so a lost lineage is dotted all the way
     // from the node that lost it.
     if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
-        const Node* last = LastChild(this);
-        SetLineagePen(child);
+        Node* last = LastChild(this);
+        ReconciledTree::Reconciled(child)->SetPenStyle();
         port.DrawLine(VPoint{x, y}, VPoint{x, child->xy.y});
-        SetLineagePen(last);
+        ReconciledTree::Reconciled(last)->SetPenStyle();
         port.DrawLine(VPoint{x, y}, VPoint{x, last->xy.y});
         SetPenStyle();
     }
@@ -138,34 +126,12 @@ void ReconciledTree::Draw(VRect rect, const VFont* labelFont, unsigned style,
     VPort& port = GetVPort();
     const int savedPenWidth = port.GetCurrentPenWidth();
     if (!edgeFont) edgeFont = labelFont;
-    port.SelectAFont(labelFont);
-    const int H = port.FontHeight();
     if (!(style & (TS_SLANT | TS_RECT))) style |= TS_RECT;
     // A reconciled tree carries no edge lengths: a phylogram is drawn as a cladogram.
     if (style & TS_PHYLOGRAM) style = (style & ~TS_PHYLOGRAM) | TS_NOEDGES;
-
-    tp.r = rect;
-    tp.r.Inset(0, H / 2);
-    if (style & TS_NAME) tp.r.top += 2 * H;
-    tp.count = 0;
-    tp.leaves = Leaves;
-    tp.lasty = 0;
-    const int steps = std::max(1, Leaves - 1);
-    tp.nodegap = static_cast<float>(rect.GetWidth()) / steps;
-    tp.leafgap = static_cast<float>(tp.r.GetHeight()) / steps;
-    tp.labelfont = labelFont;
-    tp.edgefont = edgeFont;
-    tp.maxheight = 0;
+    beginLayout(rect, labelFont, edgeFont, style);
     // The layout's scale field carries the gene-name offset to the nodes.
     tp.scale = AssociateLabelOffset;
-    tp.style = style;
-
-    if ((style & TS_NAME) && !Name.empty()) {
-        port.SelectAFont(edgeFont);
-        const VRect box(tp.r.left, tp.r.top - 2 * H, tp.r.right, tp.r.top - H);
-        DrawLabelText(port, box, Name);
-        port.SelectAFont(labelFont);
-    }
 
     if (style & TS_RECT) getNodeHeights(Root);
     calc(Root);

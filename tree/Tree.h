@@ -208,6 +208,11 @@ protected:
     void flagTrav(Node* n, std::int32_t mask, bool on);
     void depthTraverse(Node* n, int depth);
     // workers (layout and drawing)
+    /// Fills the layout state for a rectangular or slanted drawing of this tree into rect
+    /// (the area less half a font height above and below, room for the name and the scale
+    /// bar, gaps, fonts, style) and draws the name when style asks for it. Leaves the label
+    /// font selected.
+    void beginLayout(VRect rect, const VFont* labelFont, const VFont* edgeFont, unsigned style);
     void calc(Node* n);
     void drawTraverse(Node* n);
     void getHeights(Node* n);

@@ -79,12 +79,32 @@ double centringOffset(const std::vector<AxisItem>& items, double s, double lo, d
 void Tree::Draw(VRect rect, const VFont* labelFont, unsigned style, const VFont* edgeFont) {
     if (!Root) return;
     Update();
-    VPort& port = GetVPort();
     if (!edgeFont) edgeFont = labelFont;
-    port.SelectAFont(labelFont);
-    const int H = port.FontHeight();
     // A drawing needs one of the two layouts; the rectangular one is the default.
     if (!(style & (TS_SLANT | TS_RECT))) style |= TS_RECT;
+    beginLayout(rect, labelFont, edgeFont, style);
+
+    if (style & TS_PHYLOGRAM) {
+        if (!IsFlag(TF_EDGES)) {
+            style = (style & ~TS_PHYLOGRAM) | TS_NOEDGES;
+            tp.style = style;
+            if (style & TS_RECT) getNodeHeights(Root);
+        } else {
+            getHeights(Root);
+            drawScaleBar();
+        }
+    } else if (style & TS_RECT) {
+        getNodeHeights(Root);
+    }
+
+    calc(Root);
+    drawTraverse(Root);
+}
+
+void Tree::beginLayout(VRect rect, const VFont* labelFont, const VFont* edgeFont, unsigned style) {
+    VPort& port = GetVPort();
+    port.SelectAFont(labelFont);
+    const int H = port.FontHeight();
 
     tp.r = rect;
     tp.r.Inset(0, H / 2);
@@ -101,6 +121,7 @@ void Tree::Draw(VRect rect, const VFont* labelFont, unsigned style, const VFont*
     tp.edgefont = edgeFont;
     tp.scale = 1;
     tp.maxheight = 0;
+    tp.style = style;
 
     if ((style & TS_NAME) && !Name.empty()) {
         port.SelectAFont(edgeFont);
@@ -111,23 +132,6 @@ void Tree::Draw(VRect rect, const VFont* labelFont, unsigned style, const VFont*
         port.SetMode(saved);
         port.SelectAFont(labelFont);
     }
-
-    tp.style = style;
-    if (style & TS_PHYLOGRAM) {
-        if (!IsFlag(TF_EDGES)) {
-            style = (style & ~TS_PHYLOGRAM) | TS_NOEDGES;
-            tp.style = style;
-            if (style & TS_RECT) getNodeHeights(Root);
-        } else {
-            getHeights(Root);
-            drawScaleBar();
-        }
-    } else if (style & TS_RECT) {
-        getNodeHeights(Root);
-    }
-
-    calc(Root);
-    drawTraverse(Root);
 }
 
 void Tree::calc(Node* n) {

@@ -18,7 +18,6 @@ enum TreeStyle : unsigned {
     TS_LABELS_ONLY = 0x80,     // internal nodes show their label only; present nodes a dot
     TS_EDGE_VALUES = 0x100,    // edge lengths written on the edges
     TS_NAME = 0x400,           // the tree's name above the tree
-    TS_RADIAL = 0x800,         // for callers choosing the drawing: draw with RadialDraw
     TS_ROTATE_LABELS = 0x1000, // radial layout: leaf labels along their edges
 };
 

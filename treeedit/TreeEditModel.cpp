@@ -23,7 +23,6 @@ void TreeEditModel::SetTree(const Tree& t) {
         tree_->Update();
     }
     undoTree_.reset();
-    canUndo_ = false;
     redo_ = false;
     modified_ = false;
 }
@@ -35,12 +34,12 @@ bool TreeEditModel::SetMode(ToolKind tool) {
 }
 
 UndoMenuItem TreeEditModel::GetUndoMenu() const {
-    if (!canUndo_) return {"Undo", false};
+    if (!CanUndo()) return {"Undo", false};
     return {std::string(redo_ ? "Redo " : "Undo ") + ToolUndoName(undoTool_), true};
 }
 
 bool TreeEditModel::Undo() {
-    if (!canUndo_ || !undoTree_ || !tree_) return false;
+    if (!undoTree_ || !tree_) return false;
     tree_.swap(undoTree_);
     tree_->Invalidate();
     tree_->Update();
@@ -65,7 +64,6 @@ template <class Change> bool TreeEditModel::perform(ToolKind tool, Change&& chan
     if (!change(*tree_)) return false;
     undoTree_ = std::move(before);
     undoTool_ = tool;
-    canUndo_ = true;
     redo_ = false;
     modified_ = true;
     tree_->Invalidate();

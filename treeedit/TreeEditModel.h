@@ -53,7 +53,7 @@ public:
     /// Selects a tool; false, changing nothing, when it is selected already.
     bool SetMode(ToolKind tool);
 
-    bool CanUndo() const { return canUndo_; }
+    bool CanUndo() const { return undoTree_ != nullptr; }
     /// True when the next undo command redoes the edit it undid.
     bool IsRedo() const { return redo_; }
     /// "Undo" (disabled) before the first edit; afterwards "Undo " or "Redo " followed by
@@ -103,7 +103,6 @@ private:
     std::unique_ptr<EditTree> undoTree_;
     ToolKind mode_ = ToolKind::MoveBranch;
     ToolKind undoTool_ = ToolKind::MoveBranch; // the tool of the edit that undo reverses
-    bool canUndo_ = false;
     bool redo_ = false;
     bool modified_ = false;
 };

@@ -47,24 +47,33 @@ protected:
     ScopedLogSink logTo{&log};
 };
 
+/// The whole "Show Species Tree Costs" report of gene tree tree of block gene, with rows
+/// its species-tree lines.
+std::string speciesCostsReport(const std::string& gene, const std::string& tree,
+                               const std::string& rows) {
+    return "\n"
+           "Show Species Tree Costs\n"
+           "  Gene: " +
+           gene + "\n  Tree: " + tree +
+           "\n"
+           "\n"
+           "Species tree   d/l   dc\n"
+           "-----------------------\n" +
+           rows +
+           "-----------------------\n"
+           "d/l = duplications and losses\n"
+           "dc = deep coalescences\n"
+           "\n";
+}
+
 // Four apes; Alpha globin has a human duplication (alpha_1 joins HBA1 with the
 // chimpanzee gene first), Beta globin lacks the orangutan. On the accepted tree apes
 // = (((H,P),G),O), alpha_1 has one duplication, one loss (the chimpanzee HBA2) and the
 // extra human lineage as one deep coalescence; on human_gorilla = (((H,G),P),O) it has two
 // duplications, five losses and three deep coalescences.
-const char* const kAlphaSpeciesCosts = "\n"
-                                       "Show Species Tree Costs\n"
-                                       "  Gene: Alpha globin\n"
-                                       "  Tree: alpha_1\n"
-                                       "\n"
-                                       "Species tree   d/l   dc\n"
-                                       "-----------------------\n"
-                                       "       1       1/1   1\n"
-                                       "       2       2/5   3\n"
-                                       "-----------------------\n"
-                                       "d/l = duplications and losses\n"
-                                       "dc = deep coalescences\n"
-                                       "\n";
+const std::string kAlphaSpeciesCosts = speciesCostsReport("Alpha globin", "alpha_1",
+                                                          "       1       1/1   1\n"
+                                                          "       2       2/5   3\n");
 
 } // namespace
 
@@ -92,19 +101,9 @@ TEST_F(CostsTest, SpeciesTreeCostsReportTheCurrentBlockEvenWhenInactive) {
     project.SetCurrentBlock(1);
     project.GetIthBlock(1)->SetIsActive(0);
     EXPECT_EQ(project.ShowCosts(), 2);
-    EXPECT_EQ(log.Text(), "\n"
-                          "Show Species Tree Costs\n"
-                          "  Gene: Beta globin\n"
-                          "  Tree: beta_1\n"
-                          "\n"
-                          "Species tree   d/l   dc\n"
-                          "-----------------------\n"
-                          "       1       0/0   0\n"
-                          "       2       1/3   1\n"
-                          "-----------------------\n"
-                          "d/l = duplications and losses\n"
-                          "dc = deep coalescences\n"
-                          "\n");
+    EXPECT_EQ(log.Text(), speciesCostsReport("Beta globin", "beta_1",
+                                             "       1       0/0   0\n"
+                                             "       2       1/3   1\n"));
 }
 
 TEST_F(CostsTest, GeneTreeCostsListEveryBlockWithItsCurrentGeneTree) {

@@ -309,4 +309,35 @@ TEST(QnlSearch, FoundTreesAreNeverWorseThanTheStart) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(QnlDraw, WritesPicturesAndRefusesWhatItCannotDraw) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qnl_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* view : {"reconciled", "gene", "tanglegram", "species"}) {
+        SCOPED_TRACE(view);
+        const std::string out = (dir / (std::string(view) + ".png")).string();
+        EXPECT_EQ(Qnl("draw " + Example() + " --view " + view + " --out '" + out + "'").status, 0);
+        EXPECT_GT(std::filesystem::file_size(out), 1000u);
+    }
+    const std::string png = " --out '" + (dir / "x.png").string() + "'";
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --size 0x10").status, 2);
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --view sideways").status, 2);
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --block 'No such block'").status, 1);
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --gene-tree 9").status, 1);
+    const QnlRun bmp = Qnl("draw " + Example() + " --out '" + (dir / "x.bmp").string() + "'");
+    EXPECT_EQ(bmp.status, 1);
+    EXPECT_NE(bmp.err.find(".png, .svg or .pdf"), std::string::npos) << bmp.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(QnlTree, ShowsTextFormsAndReportsBadDescriptions) {
+    const QnlRun good = Qnl("tree '((a:1,b:2):0.5,c:3);'");
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("\tTREE example= ((a:1.000000,b:2.000000):0.500000,c:3.000000);\n"),
+              std::string::npos);
+    const QnlRun bad = Qnl("tree '((a,b),c'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("error "), std::string::npos);
+}
+
 } // namespace

@@ -200,7 +200,16 @@ TEST(ProfileTest, ImportCanBeCalledDirectlyWithAPath) {
 
     Profile absent;
     EXPECT_EQ(absent.Import(nullptr, "sub/missing.ph", Profile::kImportPHYLIP), 29);
+    EXPECT_STREQ(GetOffendingToken(), "sub/missing.ph");
     EXPECT_EQ(absent.ResolveImportPath("/abs/x.ph"), "/abs/x.ph");
+    // Without a stream or an import file there is nothing to open.
+    EXPECT_EQ(absent.ImportNEXUSTreeFile(nullptr), 29);
+
+    // Without a stream the NEXUS import opens the file itself.
+    Profile nexus;
+    nexus.SetSourcePath(DataFile("import/elsewhere.qnl"));
+    EXPECT_EQ(nexus.Import(nullptr, "sub/apes.nex", Profile::kImportNEXUS), 0);
+    EXPECT_GT(nexus.GetNumTrees(), 0);
 }
 
 // ------------------------------------------------------------------ writing

@@ -1,5 +1,6 @@
 #include "TreeBuffer.h"
 #include "Errors.h"
+#include "LabelTable.h"
 #include "Labels.h"
 #include "NEXUSReader.h"
 #include "NEXUSTreeReader.h"
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-Labels LabelsOf(std::initializer_list<const char*> names) {
-    Labels labels;
-    int n = 1;
-    for (const char* name : names)
-        labels.AddLabel(name, n++);
-    labels.SetLabelsRead(true);
-    return labels;
-}
 
 // A buffer over its own label table.
 struct Buffer {

@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "Hennig86Filter.h"
 #include "HennigTreeReader.h"
+#include "LabelTable.h"
 #include "Labels.h"
 #include "NEXUSReader.h"
 #include "NEXUSTreeReader.h"
@@ -40,15 +41,6 @@ std::string LeafNames(const Tree& t) {
         names += leaf == nullptr ? "?" : leaf->GetLabel() ? leaf->GetLabel() : "-";
     }
     return names;
-}
-
-Labels LabelsOf(std::initializer_list<const char*> names) {
-    Labels labels;
-    int n = 1;
-    for (const char* name : names)
-        labels.AddLabel(name, n++);
-    labels.SetLabelsRead(true);
-    return labels;
 }
 
 // ------------------------------------------------------------------ NEXUS tree commands

@@ -55,31 +55,28 @@ void ExpectMapsAgree(GenePair& pair) {
     }
 }
 
-/// A random gene tree of m leaves whose leaf i lies in the species hosts(i).
-template <class Hosts> void RandomGene(GenePair& pair, Uniform& u, int m, Hosts hosts) {
-    BinaryTree shape;
-    ASSERT_EQ(shape.Random(true, u, m), 0);
-    shape.Update();
-    TreeRecord record;
-    shape.TreeToRecord(record);
-    ASSERT_EQ(pair.gene->TreeFromRecord(record), 0);
-    std::vector<Bitset> ranges(m);
-    for (int i = 0; i < m; i++)
-        ranges[i] = hosts(i);
-    genepairs::ApplyHosts(pair, ranges);
+/// Calls check(pair, u, n) once per seed 1 ... seeds, each with a generator of its own
+/// (seeded seed * stride) and a fresh pair whose species tree is random with n species,
+/// n drawn from [minSpecies, maxSpecies].
+template <class Check>
+void ForEachRandomSpeciesTree(long seeds, long stride, int minSpecies, int maxSpecies,
+                              Check check) {
+    for (long seed = 1; seed <= seeds; seed++) {
+        SCOPED_TRACE(seed);
+        Uniform u(seed * stride);
+        GenePair pair;
+        const int n = u.RandomInteger(minSpecies, maxSpecies);
+        genepairs::RandomSpecies(*pair.species, u, n);
+        check(pair, u, n);
+    }
 }
 
 TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
     int withDuplications = 0, withLosses = 0, withMissingSpecies = 0, pairs = 0;
-    for (long seed = 1; seed <= 200; seed++) {
-        SCOPED_TRACE(seed);
-        Uniform u(seed * 7919);
-        GenePair pair;
-        const int n = u.RandomInteger(2, 40);
-        genepairs::RandomSpecies(*pair.species, u, n);
+    ForEachRandomSpeciesTree(200, 7919, 2, 40, [&](GenePair& pair, Uniform& u, int) {
         const double dupChance = u.RandomInteger(0, 30) / 100.0;
         const double lossChance = u.RandomInteger(0, 35) / 100.0;
-        if (!genepairs::GrowGene(pair, u, dupChance, lossChance, 200)) continue;
+        if (!genepairs::GrowGene(pair, u, dupChance, lossChance, 200)) return;
         pairs++;
 
         ASSERT_TRUE(FastMapApplies(*pair.species, *pair.gene));
@@ -90,7 +87,7 @@ TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
 
         // Missing species: the pruned tree costs as the tree without them.
         const Bitset absent = AbsentSpecies(pair);
-        if (absent.IsNull()) continue;
+        if (absent.IsNull()) return;
         withMissingSpecies++;
         GenePair reduced = WithoutAbsentSpecies(pair, absent);
         ASSERT_TRUE(FastMapApplies(*reduced.species, *reduced.gene));
@@ -98,7 +95,7 @@ TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
         EXPECT_EQ(FastMapCosts(*reduced.species, *reduced.gene, false), expected);
         EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, true), expected);
         EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, true), expected);
-    }
+    });
     // The generator must exercise what the maps differ in.
     EXPECT_GT(pairs, 180);
     EXPECT_GT(withDuplications, 80);
@@ -107,22 +104,17 @@ TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
 }
 
 TEST(FastMapPropertyTest, UnrelatedGeneTreesCostAlike) {
-    for (long seed = 1; seed <= 120; seed++) {
-        SCOPED_TRACE(seed);
-        Uniform u(seed * 104729);
-        GenePair pair;
-        const int n = u.RandomInteger(2, 30);
-        genepairs::RandomSpecies(*pair.species, u, n);
+    ForEachRandomSpeciesTree(120, 104729, 2, 30, [](GenePair& pair, Uniform& u, int n) {
         // Species drawn from part of the tree only, so that some are often missing.
         const int drawn = u.RandomInteger(1, n);
-        RandomGene(pair, u, u.RandomInteger(2, 80), [&](int) {
+        genepairs::RandomGene(pair, u, u.RandomInteger(2, 80), [&](int) {
             Bitset s;
             s.AddToSet(u.RandomInteger(1, drawn));
             return s;
         });
         ASSERT_TRUE(FastMapApplies(*pair.species, *pair.gene));
         ExpectMapsAgree(pair);
-    }
+    });
 }
 
 TEST(FastMapTest, GenesInSeveralSpeciesAreCostedByTheTreeMap) {
@@ -139,13 +131,8 @@ TEST(FastMapTest, GenesInSeveralSpeciesAreCostedByTheTreeMap) {
     EXPECT_EQ(FastMapCosts(*missing.species, *missing.gene, false), (Costs{1, 2, 0}));
 
     // Random blocks in which some genes lie in several species.
-    for (long seed = 1; seed <= 50; seed++) {
-        SCOPED_TRACE(seed);
-        Uniform u(seed * 31337);
-        GenePair random;
-        const int n = u.RandomInteger(3, 25);
-        genepairs::RandomSpecies(*random.species, u, n);
-        RandomGene(random, u, u.RandomInteger(2, 50), [&](int i) {
+    ForEachRandomSpeciesTree(50, 31337, 3, 25, [](GenePair& random, Uniform& u, int n) {
+        genepairs::RandomGene(random, u, u.RandomInteger(2, 50), [&](int i) {
             Bitset s;
             if (i == 0) { // at least one gene in two species
                 s.AddToSet(1);
@@ -158,7 +145,7 @@ TEST(FastMapTest, GenesInSeveralSpeciesAreCostedByTheTreeMap) {
         EXPECT_TRUE(random.gene->GetIthNode(0)->IsFlag(NF_MULTIHOST));
         EXPECT_FALSE(FastMapApplies(*random.species, *random.gene));
         ExpectMapsAgree(random);
-    }
+    });
 }
 
 TEST(FastMapTest, SpeciesTreesWithPolytomiesAreMappedByEveryChild) {

@@ -165,14 +165,29 @@ private:
     int duplications_ = 0;
 };
 
-/// A random rooted binary species tree of n species.
-inline void RandomSpecies(Tree& species, Uniform& u, int n) {
+/// tree becomes a random rooted binary tree of n leaves.
+inline void RandomShape(Tree& tree, Uniform& u, int n) {
     BinaryTree grown;
     ASSERT_EQ(grown.Random(true, u, n), 0);
     grown.Update();
     TreeRecord record;
     grown.TreeToRecord(record);
-    ASSERT_EQ(species.TreeFromRecord(record), 0);
+    ASSERT_EQ(tree.TreeFromRecord(record), 0);
+}
+
+/// A random rooted binary species tree of n species.
+inline void RandomSpecies(Tree& species, Uniform& u, int n) {
+    RandomShape(species, u, n);
+}
+
+/// A random gene tree of m leaves, unrelated to the species tree, whose leaf i lies in the
+/// species hosts(i) (hosts is asked in leaf order).
+template <class Hosts> void RandomGene(GenePair& pair, Uniform& u, int m, Hosts hosts) {
+    RandomShape(*pair.gene, u, m);
+    std::vector<Bitset> ranges(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; i++)
+        ranges[static_cast<std::size_t>(i)] = hosts(i);
+    ApplyHosts(pair, ranges);
 }
 
 /// A gene tree grown inside the species tree with 2 ... maxLeaves leaves; false when no

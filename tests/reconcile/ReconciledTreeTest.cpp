@@ -3,10 +3,8 @@
 #include "ReconciledTree.h"
 
 #include "AssociateTree.h"
-#include "BinaryTree.h"
 #include "GenePairs.h"
 #include "RecordingPortTest.h"
-#include "TreeRecord.h"
 #include "Uniform.h"
 #include "VPort.h"
 
@@ -426,16 +424,11 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomGeneTreesOverFewSpecie
         const int species = 3 + round % 4;
         const int genes = species + 2 + round % 9;
         genepairs::RandomSpecies(*pair.species, u, species);
-        BinaryTree grown;
-        ASSERT_EQ(grown.Random(true, u, genes), 0);
-        grown.Update();
-        TreeRecord record;
-        grown.TreeToRecord(record);
-        ASSERT_EQ(pair.gene->TreeFromRecord(record), 0);
-        std::vector<Bitset> hosts(static_cast<std::size_t>(genes));
-        for (Bitset& h : hosts)
+        genepairs::RandomGene(pair, u, genes, [&](int) {
+            Bitset h;
             h.AddToSet(u.RandomInteger(1, species));
-        genepairs::ApplyHosts(pair, hosts);
+            return h;
+        });
 
         auto r = Reconciled(pair);
         const Costs reconciled = CostsOf(*r);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -19,10 +18,6 @@
 // tests stand on the structure alone.
 
 namespace {
-
-void Build(Tree& t, const std::string& text) {
-    ASSERT_EQ(BuildTree(t, text), 0) << text;
-}
 
 std::vector<int> Members(const Bitset& set, int leaves) {
     std::vector<int> out;
@@ -377,7 +372,7 @@ TEST(BinaryTree, MarkovianTreesFollowTheYuleDistribution) {
 
 TEST(BinaryTree, DetachingAndReattachingRestoresTheTree) {
     BinaryTree t;
-    Build(t, "((1,2),(3,4))");
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
     const std::string before = RootedShape(t);
     Node* leaf1 = t.GetIthNode(0);
     Node* leaf2 = t.GetIthNode(1);
@@ -405,7 +400,7 @@ TEST(BinaryTree, DetachingAndReattachingRestoresTheTree) {
 
 TEST(BinaryTree, DetachingBelowTheRootMakesTheSiblingTheRoot) {
     BinaryTree t;
-    Build(t, "(1,(2,3))");
+    ASSERT_EQ(BuildTree(t, "(1,(2,3))"), 0);
     Node* oldRoot = t.GetRoot();
     Node* inner = t.GetIthNode(1)->GetAnc();
     EXPECT_EQ(t.DetachWithAncestor(t.GetIthNode(0)), inner);
@@ -422,7 +417,7 @@ TEST(BinaryTree, DetachingBelowTheRootMakesTheSiblingTheRoot) {
 
 TEST(BinaryTree, DetachingRefusesANonBinaryAncestor) {
     BinaryTree t;
-    Build(t, "(1,2,3)");
+    ASSERT_EQ(BuildTree(t, "(1,2,3)"), 0);
     EXPECT_EQ(t.DetachWithAncestor(t.GetIthNode(0)), nullptr);
     EXPECT_EQ(t.GetRoot()->GetDegreeOf(), 3);
 }
@@ -445,7 +440,7 @@ TEST(BinaryTree, ResolvingAStarKeepsTheFirstTwoChildrenApart) {
     std::set<std::string> outcomes;
     for (int i = 0; i < 300; i++) {
         BinaryTree t;
-        Build(t, "(1,2,3,4)");
+        ASSERT_EQ(BuildTree(t, "(1,2,3,4)"), 0);
         t.RandomlyResolve(u);
         ASSERT_EQ(t.GetError(), 0);
         ExpectBinaryTree(t, 4);
@@ -462,7 +457,7 @@ TEST(BinaryTree, ResolvingAStarKeepsTheFirstTwoChildrenApart) {
 TEST(BinaryTree, ResolvesOnlyTheMultifurcations) {
     Uniform u(99);
     BinaryTree t;
-    Build(t, "((1,2,3),(4,5),(6,7,8,9))");
+    ASSERT_EQ(BuildTree(t, "((1,2,3),(4,5),(6,7,8,9))"), 0);
     t.RandomlyResolve(u);
     ExpectBinaryTree(t, 9);
     const std::string shape = RootedShape(t);
@@ -475,7 +470,7 @@ TEST(BinaryTree, ResolvesOnlyTheMultifurcations) {
 
 TEST(TreeRandomise, PermuteLabelsRenumbersTheLeaves) {
     Tree t;
-    Build(t, "((1,2),3)");
+    ASSERT_EQ(BuildTree(t, "((1,2),3)"), 0);
     Permutation p(3, 1);
     p.P = {2, 0, 1}; // leaf 1 becomes 3, leaf 2 becomes 1, leaf 3 becomes 2
     t.PermuteLabels(p);
@@ -573,7 +568,7 @@ TEST(Dendrogram, BothRankingsOfABalancedTreeAreEquallyLikely) {
     const int draws = 4000;
     for (int i = 0; i < draws; i++) {
         d.DeleteTree();
-        Build(d, "((1,2),(3,4))");
+        ASSERT_EQ(BuildTree(d, "((1,2),(3,4))"), 0);
         d.LabelWithRanks();
         leftFirst += d.GetRoot()->GetChild()->GetIndex() == 2;
     }

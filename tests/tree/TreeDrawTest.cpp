@@ -12,10 +12,7 @@
 
 namespace {
 
-using Kind = VPortRecord::Kind;
-
-// Every test draws through the application's port into a recording device of fixed
-// metrics: "Arial,10" at 96 dpi is 13 pixels high, a character 8 wide, the widest 13.
+// Metrics of "Arial,10" on the recording device.
 class TreeLayoutTest : public RecordingPortTest {
 protected:
     void SetUp() override {
@@ -164,6 +161,41 @@ TEST_F(TreeLayoutTest, SlantedTreeDrawsDiagonalEdgesToTheMiddleOfTheLeaves) {
     EXPECT_EQ(t->GetRoot()->GetXY().x, 0);
     for (const VPortRecord& r : Records(Kind::Line))
         EXPECT_NE(r.points[0].y, r.points[1].y); // no horizontal edges or connectors
+}
+
+TEST_F(TreeLayoutTest, SlantedInternalLabelsStandOnTheOuterSideOfTheirOwnEdge) {
+    // The cherry above the root is labelled above itself, the one below it below, both on
+    // the root's side of the node, clear of the children's diagonal edges.
+    for (unsigned side : {unsigned{TS_LEFT_ROOT}, 0u}) {
+        SCOPED_TRACE(side);
+        auto t = Parsed("((a,b),(c,d));");
+        Node* up = Leaf(*t, "a")->GetAnc();
+        Node* down = Leaf(*t, "c")->GetAnc();
+        up->SetLabel("up");
+        down->SetLabel("down");
+        device.Clear();
+        t->Draw(VRect(0, 0, 400, 300), font, side | TS_SLANT | TS_INTERNAL_LABELS);
+
+        for (const Node* n : {up, down}) {
+            const std::string text = n->GetLabel();
+            SCOPED_TRACE(text);
+            const VPortRecord* r = FindText(text);
+            ASSERT_NE(r, nullptr);
+            const int x = n->GetXY().x, y = n->GetXY().y;
+            const int width = kCharWidth * static_cast<int>(text.size());
+            if (n == up)
+                EXPECT_LT(r->points[0].y, y);
+            else
+                EXPECT_GT(r->points[0].y, y);
+            if (side) {
+                EXPECT_EQ(r->points[0].x + width, x - 2);
+                EXPECT_EQ(n->GetLabelXY(), (VPoint{x - width - 4, y}));
+            } else {
+                EXPECT_EQ(r->points[0].x, x + 2);
+                EXPECT_EQ(n->GetLabelXY(), (VPoint{x + width + 4, y}));
+            }
+        }
+    }
 }
 
 TEST_F(TreeLayoutTest, HitTestingFindsLeavesByLabelAndInternalNodesBySquare) {

@@ -3,18 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
 
 namespace {
-
-bool Build(Tree& t, const std::string& text) {
-    return BuildTree(t, text) == 0;
-}
 
 std::string Number(float x) {
     std::ostringstream os;
@@ -115,7 +109,7 @@ int Depth(const Node* n) {
 
 TEST(TreeReRoot, RootNullAndRootChildKeepTheStructure) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,4))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
     t.ClearFlag(TF_ROOTED);
     t.ReRoot(nullptr);
     t.ReRoot(t.GetRoot());
@@ -130,7 +124,7 @@ TEST(TreeReRoot, RootNullAndRootChildKeepTheStructure) {
 
 TEST(TreeReRoot, NodeOutsideTheTreeIsIgnored) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,4),(5,6))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4),(5,6))"), 0);
     Node* leaf = Leaf(t, 1);
     t.RemoveNode(leaf->GetAnc());
     t.ReRoot(leaf); // its path ends at the detached subtree, not at the root
@@ -140,7 +134,7 @@ TEST(TreeReRoot, NodeOutsideTheTreeIsIgnored) {
 
 TEST(TreeReRoot, LeafTwoLevelsDownBecomesFirstChildOfABinaryRoot) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,4))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
     Node* leaf = Leaf(t, 1);
     Node* oldParent = leaf->GetAnc();
     t.ReRoot(leaf);
@@ -173,7 +167,7 @@ TEST(TreeReRoot, EdgeLengthsAndLabelsTravelWithTheirEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tree t;
-        ASSERT_TRUE(Build(t, c.tree));
+        ASSERT_EQ(BuildTree(t, c.tree), 0);
         const float total = TotalEdgeLength(t);
         t.ReRoot(Leaf(t, c.leaf));
         EXPECT_EQ(Describe(t, true), c.expected);
@@ -184,7 +178,7 @@ TEST(TreeReRoot, EdgeLengthsAndLabelsTravelWithTheirEdges) {
 
 TEST(TreeReRoot, InternalNodeKeepsItsLabelOnItsEdge) {
     Tree t;
-    ASSERT_TRUE(Build(t, "(((1:1,2:2)x:3,3:4)y:5,4:6)"));
+    ASSERT_EQ(BuildTree(t, "(((1:1,2:2)x:3,3:4)y:5,4:6)"), 0);
     Node* x = Leaf(t, 1)->GetAnc();
     t.ReRoot(x);
     // The old root's edges merge into leaf 4's, which cannot carry y's label.
@@ -194,7 +188,7 @@ TEST(TreeReRoot, InternalNodeKeepsItsLabelOnItsEdge) {
 
 TEST(TreeReRoot, MultifurcatingRootKeepsItsClades) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,4),(5,(6,7)))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4),(5,(6,7)))"), 0);
     const auto before = Splits(t);
     t.ReRoot(Leaf(t, 1));
     EXPECT_EQ(Describe(t), "(1,(2,((3,4),(5,(6,7)))))");
@@ -210,7 +204,7 @@ TEST(TreeReRoot, EveryNodeKeepsSplitsCountsAndLengths) {
     };
     for (const char* text : trees) {
         Tree original;
-        ASSERT_TRUE(Build(original, text));
+        ASSERT_EQ(BuildTree(original, text), 0);
         for (int i = 0; i < original.GetNodes(); i++)
             original[i]->SetEdgeLength(static_cast<float>(i + 1));
         const bool binaryRoot = original.GetRoot()->GetDegree() == 2;
@@ -243,7 +237,7 @@ TEST(TreeReRoot, CanRootWithAnswerMakesTheSetACluster) {
     const Bitset sets[] = {Set({3, 4, 5}), Set({1, 2, 3}), Set({4}), Set({1, 2, 4, 5})};
     for (const Bitset& set : sets) {
         Tree t;
-        ASSERT_TRUE(Build(t, "((1,2),3,(4,5))"));
+        ASSERT_EQ(BuildTree(t, "((1,2),3,(4,5))"), 0);
         // Outgroup rooting: a binary root first, so that every edge can take the root.
         t.MakeRootBinary();
         t.Invalidate();
@@ -262,7 +256,7 @@ TEST(TreeReRoot, CanRootWithAnswerMakesTheSetACluster) {
 
 TEST(TreeQueries, LeastUpperBound) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,(4,5)))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)))"), 0);
     struct Case {
         const char* name;
         Bitset set;
@@ -288,7 +282,7 @@ TEST(TreeQueries, LeastUpperBound) {
 
 TEST(TreeQueries, CanRootWith) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),3,(4,5))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),3,(4,5))"), 0);
     struct Case {
         const char* name;
         Bitset set;
@@ -385,14 +379,14 @@ TEST(TreeClusters, StarTreeRefusesSizesOutsideTheNodeArray) {
 
 TEST(TreeClusters, MakeRootBinaryGroupsAllButTheFirstChild) {
     Tree t;
-    ASSERT_TRUE(Build(t, "(1,2,(3,4))"));
+    ASSERT_EQ(BuildTree(t, "(1,2,(3,4))"), 0);
     t.MakeRootBinary();
     EXPECT_EQ(Describe(t), "(1,(2,(3,4)))");
     EXPECT_EQ(t.GetInternals(), 3);
     EXPECT_EQ(t.GetRoot()->GetDegree(), 2);
 
     Tree binary;
-    ASSERT_TRUE(Build(binary, "((1,2),3)"));
+    ASSERT_EQ(BuildTree(binary, "((1,2),3)"), 0);
     binary.MakeRootBinary();
     EXPECT_EQ(Describe(binary), "((1,2),3)");
     EXPECT_EQ(binary.GetInternals(), 2);
@@ -423,7 +417,7 @@ TEST(TreeLaddering, OrdersChildrenBySize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tree) + " type " + std::to_string(c.type));
         Tree t;
-        ASSERT_TRUE(Build(t, c.tree));
+        ASSERT_EQ(BuildTree(t, c.tree), 0);
         t.Ladderise(c.type);
         EXPECT_EQ(Describe(t), c.expected);
         EXPECT_EQ(CountLinkedNodes(t.GetRoot()), t.GetNodes());
@@ -432,7 +426,7 @@ TEST(TreeLaddering, OrdersChildrenBySize) {
 
 TEST(TreeLaddering, LadderAboveSortsOnlyThatSubtree) {
     Tree t;
-    ASSERT_TRUE(Build(t, "(1,(2,(3,4)),(5,(6,7)))"));
+    ASSERT_EQ(BuildTree(t, "(1,(2,(3,4)),(5,(6,7)))"), 0);
     Node* p = Leaf(t, 2)->GetAnc();
     t.LadderAbove(p, Ladder_Left);
     EXPECT_EQ(Describe(t), "(1,((3,4),2),(5,(6,7)))");
@@ -461,7 +455,7 @@ TEST(TreeRemoveNode, CasesByAncestor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tree t;
-        ASSERT_TRUE(Build(t, c.tree));
+        ASSERT_EQ(BuildTree(t, c.tree), 0);
         Node* p = c.leaf ? Leaf(t, c.leaf) : Leaf(t, 1)->GetAnc();
         const std::string detached = Describe(p);
         t.RemoveNode(p);
@@ -478,7 +472,7 @@ TEST(TreeRemoveNode, CasesByAncestor) {
 
 TEST(TreeRemoveNode, RootAndNullAreIgnored) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),3)"));
+    ASSERT_EQ(BuildTree(t, "((1,2),3)"), 0);
     t.RemoveNode(nullptr);
     t.RemoveNode(t.GetRoot());
     EXPECT_EQ(Describe(t), "((1,2),3)");
@@ -487,7 +481,7 @@ TEST(TreeRemoveNode, RootAndNullAreIgnored) {
 
 TEST(TreePrune, RemainingLeavesAreRenumbered) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,(4,5)))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)))"), 0);
     t.Prune(Set({2, 4}));
     EXPECT_EQ(Describe(t), "(1,(3,5))"); // label numbers are kept
     EXPECT_EQ(t.GetLeaves(), 3);
@@ -505,7 +499,7 @@ TEST(TreePrune, RemainingLeavesAreRenumbered) {
 
 TEST(TreePrune, PruningEveryLeafLeavesTheLastOne) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,4))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,4))"), 0);
     t.Prune(Set({1, 2, 3, 4, 9}));
     EXPECT_EQ(t.GetLeaves(), 1);
     EXPECT_EQ(t.GetInternals(), 0);
@@ -541,7 +535,7 @@ TEST(TreePaths, PathLengthBetweenLeaves) {
         SCOPED_TRACE(std::string(c.tree) + " " + std::to_string(c.a) + "-" + std::to_string(c.b) +
                      (c.rooted ? " rooted" : " unrooted"));
         Tree t;
-        ASSERT_TRUE(Build(t, c.tree));
+        ASSERT_EQ(BuildTree(t, c.tree), 0);
         if (!c.rooted) t.ClearFlag(TF_ROOTED);
         EXPECT_FLOAT_EQ(t.PathLengthBetweenNodes(Leaf(t, c.a), Leaf(t, c.b), c.useEdges),
                         c.expected);
@@ -563,8 +557,8 @@ TEST(TreePaths, PathDifferenceOfUnrootedTrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         Tree a, b;
-        ASSERT_TRUE(Build(a, c.a));
-        ASSERT_TRUE(Build(b, c.b));
+        ASSERT_EQ(BuildTree(a, c.a), 0);
+        ASSERT_EQ(BuildTree(b, c.b), 0);
         a.ClearFlag(TF_ROOTED);
         b.ClearFlag(TF_ROOTED);
         EXPECT_FLOAT_EQ(a.PathDifference(b, false), c.expected);
@@ -573,7 +567,7 @@ TEST(TreePaths, PathDifferenceOfUnrootedTrees) {
 
 TEST(TreePaths, MarksAndFlagsAlongPaths) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,(4,5)))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)))"), 0);
     Node* four = Leaf(t, 4);
     t.MarkPath(four);
     int marked = 0;
@@ -609,7 +603,7 @@ TEST(TreePaths, MarksAndFlagsAlongPaths) {
 
 TEST(TreePaths, PruneByMarkingMeasuresTheRestrictedTree) {
     Tree t;
-    ASSERT_TRUE(Build(t, "((1,2),(3,(4,5)))"));
+    ASSERT_EQ(BuildTree(t, "((1,2),(3,(4,5)))"), 0);
     t.MarkPath(Leaf(t, 1)); // stale marks are cleared first
     t.PruneByMarking(Set({1, 3, 4}));
     // Restricted to {1, 3, 4} the tree is (1,(3,4)).
@@ -649,7 +643,7 @@ TEST(TreePaths, Centroid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tree);
         Tree t;
-        ASSERT_TRUE(Build(t, c.tree));
+        ASSERT_EQ(BuildTree(t, c.tree), 0);
         Node* centroid = nullptr;
         bool exact = !c.exact;
         t.GetCentroid(centroid, exact);

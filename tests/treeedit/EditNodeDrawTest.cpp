@@ -31,10 +31,12 @@ protected:
                 {a.x, a.y - half}};
     }
 
-    static void AllNodes(Node* n, std::vector<Node*>& out) {
-        out.push_back(n);
-        for (Node* c = n->GetChild(); c; c = c->GetSibling())
-            AllNodes(c, out);
+    /// Every node of an up-to-date tree, from its node array.
+    static std::vector<Node*> AllNodes(const Tree& t) {
+        std::vector<Node*> out;
+        for (int i = 0; i < t.GetNodes(); i++)
+            out.push_back(t.GetIthNode(i));
+        return out;
     }
 };
 
@@ -42,8 +44,7 @@ TEST_F(EditNodeDrawing, EdgesAreThreeUnitBarsAndLeavesCarryTheirLabels) {
     TreeEditModel model;
     StartAndDraw(model, "((alpha,b),(c,d,e));");
     EditTree& t = *model.GetTree();
-    std::vector<Node*> nodes;
-    AllNodes(t.GetRoot(), nodes);
+    const std::vector<Node*> nodes = AllNodes(t);
 
     // One filled band per edge, in black, between the node and its ancestor.
     const std::vector<VPortRecord> bars = RecordsOf(VPortRecord::Kind::FillPolygon);
@@ -92,8 +93,7 @@ TEST_F(EditNodeDrawing, NodesAreHitThroughTheirEdgesOnly) {
     TreeEditModel model;
     StartAndDraw(model, "(((a,b),c),(d,(e,f,g)));");
     EditTree& t = *model.GetTree();
-    std::vector<Node*> nodes;
-    AllNodes(t.GetRoot(), nodes);
+    const std::vector<Node*> nodes = AllNodes(t);
     for (Node* p : nodes) {
         SCOPED_TRACE(p->GetLabelNumber());
         const VPoint xy = p->GetXY();

@@ -70,52 +70,7 @@ TEST(TreeEditModel, UndoMenuTextFollowsTheLastEditAndAlternates) {
     EXPECT_EQ(model.GetUndoMenu().text, "Undo branch move");
 }
 
-TEST(TreeEditModel, EveryToolNamesItsEditInTheMenu) {
-    struct Case {
-        ToolKind tool;
-        const char* tree;
-        std::vector<const char*> clade;
-        const char* undo;
-        const char* redo;
-    };
-    const Case cases[] = {
-        {ToolKind::CollapseBranch,
-         "((a,b),c);",
-         {"a", "b"},
-         "Undo collapse branch",
-         "Redo collapse branch"},
-        {ToolKind::CollapseClade,
-         "(((a,b),c),d);",
-         {"a", "b", "c"},
-         "Undo collapse clade",
-         "Redo collapse clade"},
-        {ToolKind::RerootTree, "(((a,b),c),d);", {"a"}, "Undo reroot tree", "Redo reroot tree"},
-        {ToolKind::RotateBranches,
-         "((a,b),c);",
-         {"a", "b"},
-         "Undo rotate branches",
-         "Redo rotate branches"},
-        {ToolKind::LadderizeLeft,
-         "((a,(b,c)),d);",
-         {"a", "b", "c"},
-         "Undo ladderize left",
-         "Redo ladderize left"},
-        {ToolKind::LadderizeRight,
-         "(((b,c),a),d);",
-         {"a", "b", "c"},
-         "Undo ladderize right",
-         "Redo ladderize right"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.undo);
-        TreeEditModel model;
-        Start(model, c.tree);
-        ASSERT_TRUE(model.ApplyClick(c.tool, Clade(*model.GetTree(), c.clade)));
-        EXPECT_EQ(model.GetUndoMenu().text, c.undo);
-        ASSERT_TRUE(model.Undo());
-        EXPECT_EQ(model.GetUndoMenu().text, c.redo);
-    }
-
+TEST(TreeEditModel, ExchangeIsNamedInTheMenuAfterADrop) {
     TreeEditModel model;
     Start(model, "(a,b,c);");
     EditTree& t = *model.GetTree();
@@ -226,20 +181,33 @@ TEST(TreeEditModel, MoveReleasedLeftOfThePressPutsTheMovedSubtreeSecond) {
     EXPECT_TRUE(model.IsModified());
 }
 
-TEST(TreeEditModel, ClickEditsGiveTheExpectedTrees) {
+TEST(TreeEditModel, ClickEditsGiveTheExpectedTreesAndNameThemInTheMenu) {
     struct Case {
         ToolKind tool;
         const char* tree;
         std::vector<const char*> clade;
         const char* expected;
+        const char* undoName;
     };
     const Case cases[] = {
-        {ToolKind::CollapseBranch, "((a,b),(c,d));", {"c", "d"}, "((a,b),c,d)"},
-        {ToolKind::CollapseClade, "((((a,b),c),d),e);", {"a", "b", "c", "d"}, "((a,b,c,d),e)"},
-        {ToolKind::RerootTree, "(((a,b),c),d);", {"a"}, "(a,(b,(c,d)))"},
-        {ToolKind::RotateBranches, "((a,b),c);", {"a", "b"}, "((b,a),c)"},
-        {ToolKind::LadderizeLeft, "((a,(b,(c,d))),e);", {"a", "b", "c", "d"}, "((((c,d),b),a),e)"},
-        {ToolKind::LadderizeRight, "((((c,d),b),a),e);", {"a", "b", "c", "d"}, "((a,(b,(c,d))),e)"},
+        {ToolKind::CollapseBranch, "((a,b),(c,d));", {"c", "d"}, "((a,b),c,d)", "collapse branch"},
+        {ToolKind::CollapseClade,
+         "((((a,b),c),d),e);",
+         {"a", "b", "c", "d"},
+         "((a,b,c,d),e)",
+         "collapse clade"},
+        {ToolKind::RerootTree, "(((a,b),c),d);", {"a"}, "(a,(b,(c,d)))", "reroot tree"},
+        {ToolKind::RotateBranches, "((a,b),c);", {"a", "b"}, "((b,a),c)", "rotate branches"},
+        {ToolKind::LadderizeLeft,
+         "((a,(b,(c,d))),e);",
+         {"a", "b", "c", "d"},
+         "((((c,d),b),a),e)",
+         "ladderize left"},
+        {ToolKind::LadderizeRight,
+         "((((c,d),b),a),e);",
+         {"a", "b", "c", "d"},
+         "((a,(b,(c,d))),e)",
+         "ladderize right"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -249,6 +217,9 @@ TEST(TreeEditModel, ClickEditsGiveTheExpectedTrees) {
         EXPECT_EQ(Current(model), c.expected);
         EXPECT_TRUE(model.GetTree()->IsFlag(TF_UPTODATE));
         ExpectWellFormed(*model.GetTree());
+        EXPECT_EQ(model.GetUndoMenu().text, std::string("Undo ") + c.undoName);
+        ASSERT_TRUE(model.Undo());
+        EXPECT_EQ(model.GetUndoMenu().text, std::string("Redo ") + c.undoName);
     }
 }
 
