@@ -20,22 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The written text without its date line, which differs from one second to the next.
-std::string withoutDateLine(const std::string& text) {
-    return std::regex_replace(text, std::regex("\\[Quenlith file written [^\\]]*\\]"), "");
-}
-
-std::string written(ReconcileProject& project) {
-    std::ostringstream os;
-    EXPECT_TRUE(project.Write(os));
-    return os.str();
-}
-
-int readText(ReconcileProject& project, const std::string& text) {
-    std::istringstream in(text);
-    return project.ReadStream(&in);
-}
-
 /// The project text of one species tree, the given number of gene blocks and the text
 /// that follows the blocks.
 std::string projectWithBlocks(int count, const std::string& after) {
