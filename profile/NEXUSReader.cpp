@@ -2,6 +2,7 @@
 
 #include "CaseCompare.h"
 #include "Errors.h"
+#include "NameForms.h"
 #include "ReaderErrors.h"
 
 #include <algorithm>
@@ -83,10 +84,6 @@ int Lookup(const char* word, const char* const (&slots)[Slots], const int (&buck
         if (!keyword.empty() && EqualsIgnoringCase(keyword, word)) return slot;
     }
     return 0;
-}
-
-bool IsSymbolPunctuation(int c) {
-    return c != 0 && std::strchr("()[]{}/,;:=*'\"`+-", c) != nullptr;
 }
 
 // Characters that may not stand among the symbols of a state list.
@@ -228,7 +225,7 @@ int NEXUSReader::GetDataSymbol(const char* symbols, char& c, int keepNewlines) {
             c = upper;
             break;
         }
-        if (IsSymbolPunctuation(raw)) {
+        if (IsNexusPunctuation(raw)) {
             if (raw == '"') {
                 token = ttDOUBLEQUOTE;
             } else if (raw == '[') {

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Hennig86Filter.h"
 #include "NEXUSReader.h"
+#include "NameForms.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
 #include "ReaderErrors.h"
@@ -312,14 +313,7 @@ void Profile::writeCommentLine(std::ostream& os) const {
 }
 
 bool Profile::WriteTitle(std::ostream& os) const {
-    // A quote inside the title is doubled, or the title would end there when read back.
-    const std::string_view title = Title.empty() ? std::string_view("Untitled") : Title;
-    os << "\tTITLE = '";
-    for (const char c : title) {
-        if (c == '\'') os << '\'';
-        os << c;
-    }
-    os << "';\n";
+    os << "\tTITLE = " << QuotedName(Title.empty() ? std::string_view("Untitled") : Title) << ";\n";
     return static_cast<bool>(os);
 }
 

@@ -1,6 +1,7 @@
 #include "NameForms.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -22,20 +23,30 @@ bool NeedsQuotes(std::string_view name) {
 
 } // namespace
 
-std::string OutputString(std::string_view name) {
+bool IsNexusWhitespace(int c) {
+    return c == '\n' || c == '\r' || c == '\t' || c == ' ';
+}
+
+bool IsNexusPunctuation(int c) {
+    return c > 0 && c < 128 && std::strchr("()[]{}/,;:=*'\"`+-", c) != nullptr;
+}
+
+std::string QuotedName(std::string_view text) {
     std::string out;
-    if (NeedsQuotes(name)) {
-        out.reserve(name.size() + 2);
-        out += '\'';
-        for (char c : name) {
-            if (c == '\'') out += '\'';
-            out += c;
-        }
-        out += '\'';
-    } else {
-        out.assign(name);
-        std::replace(out.begin(), out.end(), ' ', '_');
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
     }
+    out += '\'';
+    return out;
+}
+
+std::string OutputString(std::string_view name) {
+    if (NeedsQuotes(name)) return QuotedName(name);
+    std::string out(name);
+    std::replace(out.begin(), out.end(), ' ', '_');
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LogStream.h"
+#include "NameForms.h"
 
 #include <charconv>
 #include <cmath>
@@ -62,11 +63,11 @@ void Scanner::SetStream(std::istream* stream) {
 }
 
 bool Scanner::IsWhitespace(int c) {
-    return c == '\n' || c == '\r' || c == '\t' || c == ' ';
+    return IsNexusWhitespace(c);
 }
 
 bool Scanner::IsPunctuation(int c) {
-    return c > 0 && c < 128 && std::strchr("()[]{}/,;:=*'\"`+-", c) != nullptr;
+    return IsNexusPunctuation(c);
 }
 
 int Scanner::GetCharacterTextFormat(int i) const {

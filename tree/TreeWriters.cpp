@@ -68,17 +68,6 @@ void emitLine(std::ostream& os, std::string& line, int columns) {
     line.assign(kLineColumns, kBlank);
 }
 
-/// An internal label inside single quotes, a quote within it doubled so that the
-/// description still reads back.
-void writeQuoted(std::ostream& os, const char* label) {
-    os << '\'';
-    for (const char* c = label; *c; ++c) {
-        if (*c == '\'') os << '\'';
-        os << *c;
-    }
-    os << '\'';
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ descriptions
@@ -166,7 +155,7 @@ void Tree::traverse(Node* n) {
         os << ')';
         Node* a = n->GetAnc();
         if (a) {
-            if (IsFlag(TF_NODELABELS) && a->HasLabel()) writeQuoted(os, a->GetLabel());
+            if (IsFlag(TF_NODELABELS) && a->HasLabel()) os << QuotedName(a->GetLabel());
             if (IsFlag(TF_EDGES) && a != Root) os << ':' << a->GetEdgeLength();
         }
     } else if (n->GetSibling()) {

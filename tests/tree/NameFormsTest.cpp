@@ -1,7 +1,9 @@
 #include "NameForms.h"
+#include "Scanner.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -27,6 +29,35 @@ TEST(NameFormsTest, OutputStringQuotesOnlyWhenNeeded) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(OutputString(c.name), c.expected);
     }
+}
+
+TEST(NameFormsTest, CharacterClassesAreThoseTheScannerSplitsWordsBy) {
+    // "x<c>y" is one word exactly when c is neither whitespace nor punctuation.
+    for (int c = 1; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        std::istringstream in(std::string("x") + static_cast<char>(c) + "y");
+        Scanner scanner(&in);
+        const bool oneWord = scanner.GetToken() == ttIDENTIFIER &&
+                             std::string(scanner.GetBuffer()).size() == 3 &&
+                             scanner.GetToken() == ttNULL;
+        EXPECT_EQ(oneWord, !IsNexusWhitespace(c) && !IsNexusPunctuation(c));
+    }
+    EXPECT_TRUE(IsNexusPunctuation('['));
+    EXPECT_TRUE(IsNexusPunctuation('+'));
+    EXPECT_FALSE(IsNexusPunctuation('#'));
+    EXPECT_FALSE(IsNexusPunctuation('_'));
+}
+
+TEST(NameFormsTest, QuotedNamesReadBackAsTheirText) {
+    for (const std::string text : {"Bob's", "", "'", "a [b] c", "x,y;z", "''"}) {
+        SCOPED_TRACE(text);
+        std::istringstream in(QuotedName(text));
+        Scanner scanner(&in);
+        EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+        EXPECT_EQ(std::string(scanner.GetBuffer()), text);
+        EXPECT_EQ(scanner.GetToken(), ttNULL);
+    }
+    EXPECT_EQ(QuotedName("Bob's"), "'Bob''s'");
 }
 
 TEST(NameFormsTest, ExportStringIsAFixedWidthField) {
