@@ -94,7 +94,7 @@ int TreeBuffer::ReplaceTree(int i, Tree& t) {
 
 std::string TreeBuffer::GetTreeName(int i) const {
     const TreeRecord* record = GetRecord(i);
-    if (record != nullptr && !record->name.empty()) return record->name.substr(0, kMaxNameLength);
+    if (record != nullptr && !record->name.empty()) return record->name;
     const char* stem = FileFormat == kHennig86 ? "Hennig_"
                        : FileFormat == kPHYLIP ? "PHYLIP_"
                                                : "tree_";
@@ -222,7 +222,7 @@ bool TreeBuffer::Write(std::ostream& os, const Labels& table, bool numbers) {
 void TreeBuffer::UseWrittenName(Tree& t) {
     if (t.GetName() == nullptr) return;
     // The tree writer puts the name out as it stands.
-    const std::string written = OutputString(t.GetName());
+    const std::string written = WordOrQuoted(t.GetName());
     t.SetName(written.c_str());
 }
 

@@ -31,8 +31,6 @@ class TreeBuffer {
 public:
     /// Origin of the trees, which also decides the names of unnamed trees.
     enum Format { kNEXUS = 1, kHennig86 = 2, kPHYLIP = 3 };
-    /// Longest tree name handed out by GetTreeName.
-    static constexpr std::size_t kMaxNameLength = 31;
     /// Growth step of the record array.
     static constexpr int kGrowthStep = 100;
     /// Returned by GetTree and ReplaceTree for an index outside the stored trees.
@@ -50,8 +48,8 @@ public:
     virtual int GetTree(int i, Tree& t);
     /// Replaces the record of tree i by one built from t. 0, 7 or kNoSuchTree.
     virtual int ReplaceTree(int i, Tree& t);
-    /// The stored name of tree i cut to 31 characters; without one "tree_%d", "Hennig_%d" or
-    /// "PHYLIP_%d" (by origin) with the 1-based tree number.
+    /// The stored name of tree i, whole (windows that show it may shorten it); without one
+    /// "tree_%d", "Hennig_%d" or "PHYLIP_%d" (by origin) with the 1-based tree number.
     virtual std::string GetTreeName(int i) const;
 
     /// Reads the trees of a NEXUS TREES block from s: the caller has read the first TREE
@@ -68,8 +66,8 @@ public:
     /// else with the names from labels. Returns whether the stream is still good.
     virtual bool Write(std::ostream& os, const Labels& labels, bool numbers);
 
-    /// Replaces t's name by its written form (quoted, or blanks as "_", see OutputString),
-    /// so that a name such as "best tree" or "Bob's" reads back as a name.
+    /// Replaces t's name by its written form: as it stands when it reads back as one word,
+    /// else quoted, so that names such as "best tree" or "Bob's" read back unchanged.
     static void UseWrittenName(Tree& t);
 
     /// Frees all records.

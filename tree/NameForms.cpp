@@ -1,5 +1,7 @@
 #include "NameForms.h"
 
+#include "Scanner.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,6 +43,16 @@ std::string QuotedName(std::string_view text) {
     }
     out += '\'';
     return out;
+}
+
+std::string WordOrQuoted(std::string_view text) {
+    const bool oneWord =
+        !text.empty() && text.size() <= static_cast<std::size_t>(Scanner::kMaxTokenLength) &&
+        std::none_of(text.begin(), text.end(), [](char c) {
+            const int code = static_cast<unsigned char>(c);
+            return code == 0 || IsNexusWhitespace(code) || IsNexusPunctuation(code);
+        });
+    return oneWord ? std::string(text) : QuotedName(text);
 }
 
 std::string OutputString(std::string_view name) {

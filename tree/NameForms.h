@@ -17,6 +17,10 @@ bool IsNexusPunctuation(int c);
 /// doubled ("Bob's" -> "'Bob''s'", "" -> "''"). The Scanner reads it back as text.
 std::string QuotedName(std::string_view text);
 
+/// text as it stands when the Scanner reads it back as one word (or number) with exactly
+/// this text, else QuotedName(text): "best_tree" stays, "best tree" -> "'best tree'".
+std::string WordOrQuoted(std::string_view text);
+
 /// The written form of a taxon name in NEXUS output.
 ///
 /// A name that starts with anything but an ASCII letter, or that holds anything but

@@ -74,3 +74,26 @@ TEST(ProjectRoundTrip, SavedSpeciesTreeFilesReadBackAsTheTreesSaved) {
         EXPECT_EQ(NamedTrees(back), NamedTrees(*project.GetHostProfile()));
     }
 }
+
+TEST(ProjectRoundTrip, TreeNamesAreSavedWhole) {
+    const std::string text = "#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX = 3; TAXLABELS A B C; END;\n"
+                             "BEGIN DISTRIBUTION; NTAX = 3; RANGE a: A, b: B, c: C;\n"
+                             "\tTREE 'gene tree, first guess' = ((a,b),c); END;\n"
+                             "BEGIN TREES;\n"
+                             "\tTREE 'best tree from the long analysis run 1' = ((A,B),C);\n"
+                             "\tTREE 'best tree from the long analysis run 2' = ((A,C),B);\n"
+                             "\tTREE 'Bob''s [tree]' = ((B,C),A);\n"
+                             "\tTREE under_scores = ((A,B),C);\n"
+                             "END;\n";
+    ReconcileProject first;
+    ASSERT_EQ(readText(first, text), 0);
+    ReconcileProject second;
+    ReadBack(first, second);
+    const std::vector<std::string> trees = NamedTrees(*second.GetHostProfile());
+    EXPECT_EQ(trees, NamedTrees(*first.GetHostProfile()));
+    ASSERT_EQ(trees.size(), 4u);
+    EXPECT_EQ(trees[1], "best tree from the long analysis run 2 = (B,(A,C))");
+    EXPECT_EQ(trees[2], "Bob's [tree] = (A,(B,C))");
+    EXPECT_EQ(trees[3], "under_scores = (C,(A,B))");
+    EXPECT_EQ(second.GetIthBlock(0)->GetIthTreeName(0), "gene tree, first guess");
+}

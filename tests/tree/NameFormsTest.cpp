@@ -60,6 +60,28 @@ TEST(NameFormsTest, QuotedNamesReadBackAsTheirText) {
     EXPECT_EQ(QuotedName("Bob's"), "'Bob''s'");
 }
 
+TEST(NameFormsTest, WordOrQuotedKeepsWhatReadsBackAsOneWord) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"best_tree", "best_tree"},
+        {"best tree", "'best tree'"},
+        {"1.50", "1.50"},
+        {"2nd", "2nd"},
+        {"Bob's", "'Bob''s'"},
+        {"a-b", "'a-b'"},
+        {"", "''"},
+        {"x[1]", "'x[1]'"},
+        {"#1", "#1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WordOrQuoted(c.text), c.expected);
+    }
+}
+
 TEST(NameFormsTest, ExportStringIsAFixedWidthField) {
     struct Case {
         std::string name;
