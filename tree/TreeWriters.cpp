@@ -2,9 +2,15 @@
 #include "Tree.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <locale>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -66,6 +72,48 @@ void emitLine(std::ostream& os, std::string& line, int columns) {
     for (int c = 0; c < n; c++)
         os << glyphOf(line[c]);
     line.assign(kLineColumns, kBlank);
+}
+
+/// Whether text reads back as length the way the tree readers read lengths (as a double,
+/// then stored as a float).
+bool readsBackAs(const std::string& text, float length) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    return ec == std::errc() && end == last && static_cast<float>(value) == length;
+}
+
+/// The shortest text that reads back as length, without a "+" in the exponent (the
+/// Scanner ends a number at "+").
+std::string exactLengthText(float length) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, length);
+    std::string exact(text, ec == std::errc() ? end : text);
+    if (!readsBackAs(exact, length)) {
+        // Rounding through the double on reading may miss: every digit of the value.
+        end = std::to_chars(text, text + sizeof text, static_cast<double>(length),
+                            std::chars_format::general, 17)
+                  .ptr;
+        exact.assign(text, end);
+    }
+    exact.erase(std::remove(exact.begin(), exact.end(), '+'), exact.end());
+    return exact;
+}
+
+/// An edge length in the stream's float format (fixed with six decimals in NEXUS trees)
+/// when that text reads back as the same length, else exactly: 1e-7 is not written as
+/// 0.000000. A length that is no number (a sum that overflowed) is written as the largest
+/// float of its sign, or 0, so that the description still reads.
+void writeLength(std::ostream& os, float length) {
+    if (std::isnan(length)) length = 0.0f;
+    if (std::isinf(length)) length = std::copysign(FLT_MAX, length);
+    std::ostringstream usual;
+    usual.imbue(std::locale::classic());
+    usual.flags(os.flags());
+    usual.precision(os.precision());
+    usual << length;
+    const std::string text = usual.str();
+    os << (readsBackAs(text, length) ? text : exactLengthText(length));
 }
 
 } // namespace
@@ -144,7 +192,10 @@ void Tree::traverse(Node* n) {
             os << OutputString(n->GetLabel());
         else
             os << n->GetLabelNumber();
-        if (IsFlag(TF_EDGES)) os << ':' << n->GetEdgeLength();
+        if (IsFlag(TF_EDGES)) {
+            os << ':';
+            writeLength(os, n->GetEdgeLength());
+        }
     } else {
         os << '(';
         // An internal node without children would leave its parenthesis open.
@@ -156,7 +207,10 @@ void Tree::traverse(Node* n) {
         Node* a = n->GetAnc();
         if (a) {
             if (IsFlag(TF_NODELABELS) && a->HasLabel()) os << QuotedName(a->GetLabel());
-            if (IsFlag(TF_EDGES) && a != Root) os << ':' << a->GetEdgeLength();
+            if (IsFlag(TF_EDGES) && a != Root) {
+                os << ':';
+                writeLength(os, a->GetEdgeLength());
+            }
         }
     } else if (n->GetSibling()) {
         os << ',';

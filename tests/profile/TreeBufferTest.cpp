@@ -312,10 +312,11 @@ void ExpectSameTrees(const TreeBuffer& a, const TreeBuffer& b) {
 }
 
 TEST(TreeBufferTest, WriteReadsBackToTheSameTrees) {
-    // Names with blanks, quotes, punctuation, underscores and digits.
+    // Names with blanks, quotes, punctuation, underscores and digits, and lengths that six
+    // decimals would change.
     const char* body = "'first tree' = ((A:0.25,B:1.5)boot:0.125,(C,D)7,E); "
                        "TREE * 'Bob''s' = (E,(D,(C,(B,A)))); TREE 3 = (A,B,C,D,E); "
-                       "TREE 'a_b c' = ((A,B),(C,D),E); "
+                       "TREE 'a_b c' = ((A:1e-7,B:1234567.9):3.3333333e-5,(C:0.1,D),E); "
                        "TREE first_tree = (A,(B,(C,(D,E)))); TREE 1.50 = (A,B,C,D,E); END;";
     for (bool numbers : {false, true}) {
         SCOPED_TRACE(numbers ? "numbers" : "names");
