@@ -303,13 +303,14 @@ void Profile::SetComments(const char* text, int length) {
 void Profile::writeCommentLine(std::ostream& os) const {
     if (!Comments) return;
     // The scanner keeps line breaks as "\r\n"; the files this program writes use "\n".
-    os << "[!";
+    std::string text;
+    text.reserve(Comments->size());
     for (std::size_t k = 0; k < Comments->size(); ++k) {
         const char c = (*Comments)[k];
         if (c == '\r' && k + 1 < Comments->size() && (*Comments)[k + 1] == '\n') continue;
-        os << c;
+        text += c;
     }
-    os << "]\n";
+    os << "[!" << PrintableCommentForm(text) << "]\n";
 }
 
 bool Profile::WriteTitle(std::ostream& os) const {

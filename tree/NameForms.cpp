@@ -23,6 +23,14 @@ bool NeedsQuotes(std::string_view name) {
     });
 }
 
+// The two escapes of printable comments.
+constexpr std::string_view kEscapedBracket = "\\x5D";
+constexpr std::string_view kEscapedBackslash = "\\x5C";
+
+bool StartsWithEscape(std::string_view text) {
+    return text.starts_with(kEscapedBracket) || text.starts_with(kEscapedBackslash);
+}
+
 } // namespace
 
 bool IsNexusWhitespace(int c) {
@@ -53,6 +61,35 @@ std::string WordOrQuoted(std::string_view text) {
             return code == 0 || IsNexusWhitespace(code) || IsNexusPunctuation(code);
         });
     return oneWord ? std::string(text) : QuotedName(text);
+}
+
+std::string PrintableCommentForm(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == ']')
+            out += kEscapedBracket;
+        else if (text[k] == '\\' && StartsWithEscape(text.substr(k)))
+            out += kEscapedBackslash;
+        else
+            out += text[k];
+    }
+    return out;
+}
+
+std::string PrintableCommentText(std::string_view written) {
+    std::string out;
+    out.reserve(written.size());
+    for (std::size_t k = 0; k < written.size();) {
+        const std::string_view rest = written.substr(k);
+        if (StartsWithEscape(rest)) {
+            out += rest.starts_with(kEscapedBracket) ? ']' : '\\';
+            k += kEscapedBracket.size();
+        } else {
+            out += written[k++];
+        }
+    }
+    return out;
 }
 
 std::string OutputString(std::string_view name) {

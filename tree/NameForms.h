@@ -21,6 +21,13 @@ std::string QuotedName(std::string_view text);
 /// this text, else QuotedName(text): "best_tree" stays, "best tree" -> "'best tree'".
 std::string WordOrQuoted(std::string_view text);
 
+/// The text of a printable comment as written between "[!" and "]". Comments end at the
+/// first "]", so "]" is written as \x5D, and a backslash that would otherwise start such a
+/// sequence as \x5C; nothing else changes. PrintableCommentText undoes it when the
+/// Scanner reads the comment: PrintableCommentText(PrintableCommentForm(t)) == t.
+std::string PrintableCommentForm(std::string_view text);
+std::string PrintableCommentText(std::string_view written);
+
 /// The written form of a taxon name in NEXUS output.
 ///
 /// A name that starts with anything but an ASCII letter, or that holds anything but

@@ -286,7 +286,8 @@ void Scanner::ReadFormatCommand() {
 
 // "[!...]": kept for GetComments with each newline stored as "\r\n", and reported to the
 // log. Carriage returns of the input are dropped so that text written back with "\r\n"
-// does not gain one more carriage return on every reading.
+// does not gain one more carriage return on every reading. The escapes of a written "]"
+// (PrintableCommentForm) are undone.
 void Scanner::ReadPrintableComment() {
     std::string text;
     text.reserve(64);
@@ -304,6 +305,7 @@ void Scanner::ReadPrintableComment() {
         }
         if (static_cast<int>(text.size()) < kMaxCommentLength) text += ch;
     }
+    text = PrintableCommentText(text);
     if (LogSink* sink = GetLogSink()) {
         std::string line;
         line.reserve(text.size() + 1);

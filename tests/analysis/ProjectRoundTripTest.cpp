@@ -1,6 +1,7 @@
 // Saving never changes what was read: a written project, or a written species-tree file,
 // reads back to the same trees, names and costs.
 #include "Errors.h"
+#include "LogStream.h"
 #include "ProjectTestSupport.h"
 #include "ReconcileProject.h"
 
@@ -29,6 +30,13 @@ std::vector<std::string> NamedTrees(Profile& profile) {
 /// The cost of every stored species tree under the project's criterion.
 std::vector<int> CostsOf(ReconcileProject& project) {
     return project.CostStoredSpeciesTrees().costs;
+}
+
+/// A comment with the line breaks of the files the program writes.
+std::string CommentOf(const Profile& profile) {
+    std::string text = profile.GetComments() ? profile.GetComments() : "(none)";
+    std::erase(text, '\r');
+    return text;
 }
 
 /// A project read back from the text that project writes.
@@ -96,4 +104,44 @@ TEST(ProjectRoundTrip, TreeNamesAreSavedWhole) {
     EXPECT_EQ(trees[2], "Bob's [tree] = (A,(B,C))");
     EXPECT_EQ(trees[3], "under_scores = (C,(A,B))");
     EXPECT_EQ(second.GetIthBlock(0)->GetIthTreeName(0), "gene tree, first guess");
+}
+
+TEST(ProjectRoundTrip, TheSearchReportReadsBackWhateverTheBlockTitles) {
+    std::string text = FileText(AnalysisData("translate_permuted.qnl"));
+    const std::string title = "'One gene per species'";
+    text.replace(text.find(title), title.size(), "'fam]ily [x \\x5D'");
+    ReconcileProject project;
+    ASSERT_EQ(readText(project, text), 0);
+    StringLogSink log; // the report and the comments read back go here
+    ScopedLogSink logTo(&log);
+    SearchType st;
+    st.seed = 5;
+    ASSERT_EQ(project.NewSearch(st), 1);
+    const std::string report = CommentOf(*project.GetHostProfile());
+    ASSERT_NE(report.find("fam]ily [x \\x5D\n"), std::string::npos) << report;
+
+    ReconcileProject back;
+    ReadBack(project, back);
+    EXPECT_EQ(CommentOf(*back.GetHostProfile()), report);
+    EXPECT_EQ(NamedTrees(*back.GetHostProfile()), NamedTrees(*project.GetHostProfile()));
+
+    std::ostringstream saved;
+    ASSERT_TRUE(project.SaveHostTrees(saved));
+    Profile trees;
+    std::istringstream in(saved.str());
+    ASSERT_EQ(trees.Import(&in, "saved.tre", Profile::kImportNEXUS), 0) << saved.str();
+    EXPECT_EQ(CommentOf(trees), report);
+}
+
+TEST(ProjectRoundTrip, LongCommentsReadBackWhole) {
+    // A report over sixty blocks with long titles runs to thousands of characters.
+    std::string comment;
+    for (int block = 1; block <= 60; ++block)
+        comment += "      block " + std::to_string(block) + " [" + std::string(100, 't') + "]\n";
+    ReconcileProject project;
+    ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
+    project.GetHostProfile()->SetComments(comment.c_str(), static_cast<int>(comment.size()));
+    ReconcileProject back;
+    ReadBack(project, back);
+    EXPECT_EQ(CommentOf(*back.GetHostProfile()), comment);
 }

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,33 @@ TEST(NameFormsTest, WordOrQuotedKeepsWhatReadsBackAsOneWord) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(WordOrQuoted(c.text), c.expected);
     }
+}
+
+TEST(NameFormsTest, PrintableCommentsReadBackAsTheirText) {
+    std::vector<std::string> texts = {"fam]ily [x", "]]",   "C:\\temp\\", "\\x5D",
+                                      "\\\\x5C]",   "a\\]", "plain text", ""};
+    // Every string of the characters that take part in the escapes, up to five long.
+    const std::string alphabet = "\\x5DC]";
+    std::vector<std::string> level{""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> next;
+        for (const std::string& s : level)
+            for (char c : alphabet)
+                next.push_back(s + c);
+        texts.insert(texts.end(), next.begin(), next.end());
+        level = std::move(next);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string written = PrintableCommentForm(text);
+        EXPECT_EQ(written.find(']'), std::string::npos);
+        std::istringstream in("[!" + written + "]x");
+        Scanner scanner(&in);
+        EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+        EXPECT_EQ(scanner.GetComments(), text);
+    }
+    // Text without a "]" is written as it stands unless it holds an escape.
+    EXPECT_EQ(PrintableCommentForm("C:\\temp [1]"), "C:\\temp [1\\x5D");
 }
 
 TEST(NameFormsTest, ExportStringIsAFixedWidthField) {
