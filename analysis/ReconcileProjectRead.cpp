@@ -98,7 +98,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
     while (header.code == kBlkDISTRIBUTION && GetNumBlocks() < kMaxBlocks) {
         auto block = std::make_unique<AssociateProfile>(HostProfile.get(), GetNumBlocks());
         block->SetSourcePath(sourcePath);
-        const int error = block->Read(r);
+        const int error = completeRead(block->Read(r), *block);
         if (error != 0) return failAtReader(error, r);
         blocks.push_back(std::move(block));
         header = readBlockHeader(r);
@@ -118,7 +118,8 @@ int ReconcileProject::ReadStream(std::istream* s) {
                           static_cast<long>(header.name.size()));
         return failAtReader(ProjectError::ExpectTreesBlock, r);
     }
-    if (int error = HostProfile->ReadTrees(r); error != 0) return failAtReader(error, r);
+    if (int error = completeRead(HostProfile->ReadTrees(r), *HostProfile); error != 0)
+        return failAtReader(error, r);
     if (!HostProfile->IsFlag(PF_BINARY)) return failAtReader(ProjectError::NotBinary, r);
 
     // Step 6: what follows the TREES block is not read.
@@ -179,6 +180,12 @@ int ReconcileProject::readConstraintBlock(NEXUSReader& r) {
     if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
     return 0;
+}
+
+int ReconcileProject::completeRead(int error, const Profile& profile) {
+    // A project read in part could be saved over the whole file, so a Stop fails the read.
+    if (error == 0 && profile.WasStopped()) return kErrStopped;
+    return error;
 }
 
 int ReconcileProject::pointAt(int error, const std::string& token, long end) {

@@ -330,15 +330,14 @@ bool Profile::WriteTranslateTable(std::ostream& os) const {
     return TheLabels.WriteTranslateTable(os);
 }
 
-int Profile::WriteTrees(std::ostream& os, bool numbers) {
+bool Profile::WriteTrees(std::ostream& os, bool numbers) {
     writeCommentLine(os);
-    TheTrees.Write(os, TheLabels, numbers);
-    return 0;
+    return TheTrees.Write(os, TheLabels, numbers);
 }
 
 bool Profile::Write(std::ostream& os, const char* blockName, bool numbers) {
     os << "BEGIN " << (blockName != nullptr && *blockName != '\0' ? blockName : "TREES") << ";\n";
-    WriteTrees(os, numbers);
+    if (!WriteTrees(os, numbers)) return false;
     os << "ENDBLOCK;\n\n";
     return static_cast<bool>(os);
 }

@@ -26,7 +26,9 @@ class TreeReader;
 /// consumed, so that the caller can point at the error. A tree that lacks some of the
 /// labelled taxa is refused with 59 and, like a storage failure (7), empties the buffer;
 /// after other errors the trees read so far stay. Long reads and writes report to the
-/// progress monitor after every tree and end early, without error, when the user stops.
+/// progress monitor after every tree and end early when the user stops: a stopped read
+/// keeps the trees read and is no error (callers that must have every tree ask
+/// WasStopped), a stopped write answers false.
 class TreeBuffer {
 public:
     /// Origin of the trees, which also decides the names of unnamed trees.
@@ -63,7 +65,8 @@ public:
     /// numbers its leaves with gaps, is refused with 59.
     virtual int ImportTrees(std::istream* s, int format);
     /// Writes every tree as a NEXUS tree description, with leaf numbers when numbers is set,
-    /// else with the names from labels. Returns whether the stream is still good.
+    /// else with the names from labels. True when every tree was written: false when the
+    /// stream failed or the user stopped.
     virtual bool Write(std::ostream& os, const Labels& labels, bool numbers);
 
     /// Replaces t's name by its written form: as it stands when it reads back as one word,
@@ -90,6 +93,8 @@ public:
     void SetRooted(bool rooted) { Rooted = rooted; }
     void SetStoreNames(bool on) { StoreNames = on; }
     int GetFileFormat() const { return FileFormat; }
+    /// Whether the user stopped the last ReadTrees, ImportTrees or Write before its end.
+    bool WasStopped() const { return Stopped; }
     /// Characters consumed by the reader of the last ReadTrees or ImportTrees.
     long GetPos() const { return pos; }
     /// The capacity of the record array, in slots.
@@ -120,6 +125,7 @@ private:
     int TreesWithEdges = 0;
     bool InternalLabels = false;
     long pos = 0;
+    bool Stopped = false;
     std::optional<std::string> comments;
 };
 

@@ -77,7 +77,7 @@ bool AssociateProfile::Write(std::ostream& os, const char* /*blockName*/, bool /
     WriteTitle(os);
     os << "\tNTAX = " << GetNumLabels() << ";\n";
     Associations.WriteRange(os, *HostProfile, *this);
-    WriteTrees(os, false);
+    if (!WriteTrees(os, false)) return false; // a stop, or the stream failed
     os << "ENDBLOCK;\n\n";
     return static_cast<bool>(os);
 }

@@ -1,14 +1,19 @@
-// Saving never changes what was read: a written project, or a written species-tree file,
-// reads back to the same trees, names and costs.
+// Saving never changes or loses what was read: a written project, or a written
+// species-tree file, reads back to the same trees, names, comments and costs, and a Stop
+// pressed while a project is read or saved leaves nothing half done.
 #include "Errors.h"
 #include "LogStream.h"
 #include "ProjectTestSupport.h"
 #include "ReconcileProject.h"
 
+#include "../profile/TestMonitor.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +42,18 @@ std::string CommentOf(const Profile& profile) {
     std::string text = profile.GetComments() ? profile.GetComments() : "(none)";
     std::erase(text, '\r');
     return text;
+}
+
+/// One gene block of three gene trees and ten species trees: thirteen trees to read or
+/// write, each a step of the progress monitor.
+std::string ThirteenTrees() {
+    std::string text = "#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX = 3; TAXLABELS A B C; END;\n"
+                       "BEGIN DISTRIBUTION; NTAX = 3; RANGE a: A, b: B, c: C;\n"
+                       "\tTREE g1 = ((a,b),c); TREE g2 = ((a,c),b); TREE g3 = ((b,c),a);\nEND;\n"
+                       "BEGIN TREES;\n";
+    for (int i = 1; i <= 10; ++i)
+        text += "\tTREE s" + std::to_string(i) + " = ((A,B),C);\n";
+    return text + "END;\n";
 }
 
 /// A project read back from the text that project writes.
@@ -144,4 +161,57 @@ TEST(ProjectRoundTrip, LongCommentsReadBackWhole) {
     ReconcileProject back;
     ReadBack(project, back);
     EXPECT_EQ(CommentOf(*back.GetHostProfile()), comment);
+}
+
+// ------------------------------------------------------------------ Stop
+
+TEST(ProjectStop, AStoppedReadFailsAndKeepsNothing) {
+    const std::string text = ThirteenTrees();
+    for (int stopAt = 1; stopAt <= 13; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        StopAfterMonitor monitor(stopAt);
+        ScopedProgressMonitor guard(&monitor);
+        ReconcileProject project;
+        EXPECT_EQ(readText(project, text), kErrStopped);
+        EXPECT_EQ(project.GetHostProfile(), nullptr);
+        EXPECT_EQ(project.GetNumBlocks(), 0);
+        EXPECT_EQ(project.HaveTrees(), 0);
+    }
+    StopAfterMonitor never(0);
+    ScopedProgressMonitor guard(&never);
+    ReconcileProject project;
+    EXPECT_EQ(readText(project, text), 0);
+    EXPECT_EQ(project.GetNumHostTrees(), 10);
+}
+
+TEST(ProjectStop, AStoppedSaveFailsAndLeavesTheFileAsItWas) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("qnl_stop_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "project.qnl";
+    {
+        std::ofstream old(target);
+        old << "previous project";
+    }
+    ReconcileProject project;
+    ASSERT_EQ(readText(project, ThirteenTrees()), 0);
+    for (int stopAt = 1; stopAt <= 13; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        StopAfterMonitor monitor(stopAt);
+        ScopedProgressMonitor guard(&monitor);
+        EXPECT_EQ(project.Save(target.string()), ReconcileProject::kSaveStopped);
+        EXPECT_EQ(FileText(target.string()), "previous project");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        // Nor does a written text claim to be whole.
+        std::ostringstream os;
+        EXPECT_FALSE(project.Write(os));
+    }
+    StopAfterMonitor never(0);
+    ScopedProgressMonitor guard(&never);
+    EXPECT_EQ(project.Save(target.string()), ReconcileProject::kSaved);
+    ReconcileProject back;
+    EXPECT_EQ(back.Read(target.string().c_str()), 0);
+    EXPECT_EQ(back.GetNumHostTrees(), 10);
+    fs::remove_all(folder);
 }

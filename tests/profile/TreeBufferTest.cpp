@@ -352,6 +352,7 @@ TEST(TreeBufferTest, StopKeepsTheTreesReadAndSkipsTheRestOfTheBlock) {
     ScopedProgressMonitor guard(&monitor);
     Buffer b(LabelsOf({"A", "B", "C"}));
     EXPECT_EQ(b.Read(body), 0);
+    EXPECT_TRUE(b.buffer.WasStopped());
     EXPECT_EQ(b.buffer.GetTreesStored(), 3);
     EXPECT_EQ(monitor.counts, (std::vector<long>{1, 2, 3}));
     EXPECT_EQ(b.Rest(), " BEGIN next"); // the caller goes on after the block
@@ -365,8 +366,12 @@ TEST(TreeBufferTest, StopEndsImportAndWriteEarly) {
     ASSERT_EQ(b.Import("(A,(B,C));(B,(A,C));(C,(A,B));(A,(C,B));", TreeBuffer::kPHYLIP), 0);
     EXPECT_EQ(b.buffer.GetTreesStored(), 2);
 
+    EXPECT_TRUE(b.buffer.WasStopped());
+
+    // A write that did not reach the last tree is not a written buffer.
     std::ostringstream out;
-    EXPECT_TRUE(b.buffer.Write(out, b.labels, false)); // the monitor still says Stop
+    EXPECT_FALSE(b.buffer.Write(out, b.labels, false)); // the monitor still says Stop
+    EXPECT_TRUE(b.buffer.WasStopped());
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
@@ -376,6 +381,7 @@ TEST(TreeBufferTest, WithoutMonitorEverythingIsRead) {
     Buffer b;
     ASSERT_EQ(b.Import("(A,(B,C));(B,(A,C));(C,(A,B));", TreeBuffer::kPHYLIP), 0);
     EXPECT_EQ(b.buffer.GetTreesStored(), 3);
+    EXPECT_FALSE(b.buffer.WasStopped());
 }
 
 // ------------------------------------------------------------------ hostile input
