@@ -139,16 +139,17 @@ int ReconcileProject::readTaxaBlock(NEXUSReader& r) {
     if (command != kCmdDIMENSIONS) return ProjectError::ExpectDimensions;
     if (r.GetCommand() != kCmdNTAX) return ProjectError::ExpectNtax;
     if (int error = r.GetValueField(ntax); error != 0) return error;
-    // The count decides how many names are read: it must fit a label table.
-    if (ntax > Tree::kMaxLeaves || ntax < 1) {
+    // The count decides how many names are read: a whole number that fits a label table.
+    const int count = CountOf(ntax, Tree::kMaxLeaves);
+    if (count < 1 || count > Tree::kMaxLeaves) {
         const std::string number = r.GetBuffer();
-        return pointAt(ntax < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
+        return pointAt(count < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
                        r.GetPosition());
     }
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
     if (r.GetCommand() != kCmdTAXLABELS) return ProjectError::ExpectTaxLabels;
-    if (int error = HostProfile->ReadLabels(r, static_cast<int>(ntax)); error != 0) return error;
+    if (int error = HostProfile->ReadLabels(r, count); error != 0) return error;
     if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
     r.GetToken(); // the ";" after END, not checked
     return 0;

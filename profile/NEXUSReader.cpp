@@ -94,6 +94,12 @@ bool IsBadStateSymbol(int c) {
 
 } // namespace
 
+int CountOf(double value, int max) {
+    if (!(value >= 1.0) || value != std::floor(value)) return 0;
+    if (value > static_cast<double>(max)) return max + 1;
+    return static_cast<int>(value);
+}
+
 int LookupCommand(const char* word) {
     const int code = Lookup(word, kCommandSlots, kCommandBuckets);
     return code == kCmdENDBLOCK ? kCmdEND : code;
