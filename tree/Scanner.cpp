@@ -62,14 +62,6 @@ void Scanner::SetStream(std::istream* stream) {
     s = stream;
 }
 
-bool Scanner::IsWhitespace(int c) {
-    return IsNexusWhitespace(c);
-}
-
-bool Scanner::IsPunctuation(int c) {
-    return IsNexusPunctuation(c);
-}
-
 int Scanner::GetCharacterTextFormat(int i) const {
     if (i < 0 || i >= kFormatPositions) return 0;
     return format[i];
@@ -121,7 +113,7 @@ tokentypes Scanner::GetToken(bool returnSpace) {
         if (c == std::char_traits<char>::eof()) break;
         ch = static_cast<char>(c);
 
-        if (IsWhitespace(c)) {
+        if (IsNexusWhitespace(c)) {
             pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
             if (c == ' ' && returnSpace) {
                 token = ttSPACE;
@@ -130,7 +122,7 @@ tokentypes Scanner::GetToken(bool returnSpace) {
             continue;
         }
 
-        if (IsPunctuation(c)) {
+        if (IsNexusPunctuation(c)) {
             ++pos;
             if (c == '[') {
                 ReadComment();
@@ -167,7 +159,7 @@ void Scanner::ReadWord() {
         const int c = s->peek();
         if (c == std::char_traits<char>::eof()) break;
         ch = static_cast<char>(c);
-        if (IsWhitespace(c) || IsPunctuation(c)) break;
+        if (IsNexusWhitespace(c) || IsNexusPunctuation(c)) break;
         s->get();
         StoreChar(ch);
     }
@@ -188,7 +180,7 @@ tokentypes Scanner::ReadNumber() {
         }
         ch = static_cast<char>(c);
         const bool exponentSign = c == '-' && (buf[bufpos - 1] == 'e' || buf[bufpos - 1] == 'E');
-        if (!exponentSign && (IsWhitespace(c) || IsPunctuation(c))) break;
+        if (!exponentSign && (IsNexusWhitespace(c) || IsNexusPunctuation(c))) break;
         s->get();
         StoreChar(ch);
     }

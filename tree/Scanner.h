@@ -100,9 +100,6 @@ protected:
     std::uint16_t format[kFormatPositions] = {};
     int curFormat = 0;
 
-    static bool IsWhitespace(int c);
-    static bool IsPunctuation(int c);
-
 private:
     void StoreChar(char c);
     void ReadWord();
