@@ -74,29 +74,35 @@ void emitLine(std::ostream& os, std::string& line, int columns) {
     line.assign(kLineColumns, kBlank);
 }
 
-/// Whether text reads back as length the way the tree readers read lengths (as a double,
-/// then stored as a float).
+/// text without "+" signs: the Scanner ends a number at "+", and an exponent means the
+/// same without it (1e+30 is 1e30).
+std::string withoutPlus(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '+'), text.end());
+    return text;
+}
+
+/// Whether text reads back as length the way the tree readers read lengths (one number
+/// token, converted as a double, then stored as a float).
 bool readsBackAs(const std::string& text, float length) {
     double value = 0;
     const char* last = text.data() + text.size();
     const auto [end, ec] = std::from_chars(text.data(), last, value);
-    return ec == std::errc() && end == last && static_cast<float>(value) == length;
+    return ec == std::errc() && end == last && std::fabs(value) <= FLT_MAX &&
+           static_cast<float>(value) == length;
 }
 
-/// The shortest text that reads back as length, without a "+" in the exponent (the
-/// Scanner ends a number at "+").
+/// The shortest text that reads back as length.
 std::string exactLengthText(float length) {
     char text[64];
     auto [end, ec] = std::to_chars(text, text + sizeof text, length);
-    std::string exact(text, ec == std::errc() ? end : text);
+    std::string exact = withoutPlus(std::string(text, ec == std::errc() ? end : text));
     if (!readsBackAs(exact, length)) {
         // Rounding through the double on reading may miss: every digit of the value.
         end = std::to_chars(text, text + sizeof text, static_cast<double>(length),
                             std::chars_format::general, 17)
                   .ptr;
-        exact.assign(text, end);
+        exact = withoutPlus(std::string(text, end));
     }
-    exact.erase(std::remove(exact.begin(), exact.end(), '+'), exact.end());
     return exact;
 }
 
@@ -112,7 +118,7 @@ void writeLength(std::ostream& os, float length) {
     usual.flags(os.flags());
     usual.precision(os.precision());
     usual << length;
-    const std::string text = usual.str();
+    const std::string text = withoutPlus(usual.str());
     os << (readsBackAs(text, length) ? text : exactLengthText(length));
 }
 

@@ -287,6 +287,9 @@ TEST(TreeWriterTest, PhylipUsesGeneralFloatFormatWhereItIsExact) {
     t[2]->SetEdgeLength(0.125f);
     t[0]->GetAnc()->SetEdgeLength(2.0f);
     EXPECT_EQ(Phylip(t), "((A:0.5,B:1234567):2,C:0.125)");
+    // An exponent has no "+", at which the Scanner would end the number.
+    t[1]->SetEdgeLength(1e30f);
+    EXPECT_EQ(Phylip(t), "((A:0.5,B:1e30):2,C:0.125)");
 }
 
 TEST(TreeWriterTest, LengthsAreWrittenSoThatTheyReadBackUnchanged) {
