@@ -7,7 +7,7 @@ namespace ProjectError {
 enum Code : int {
     CommandMisused = 22,   // "Command "%s" used incorrectly"
     NotNEXUS = 23,         // "File "%s" is not a NEXUS file"
-    NotANumber = 25,       // an NTAX value below 1
+    NotANumber = 25,       // an NTAX value below 1 or with a fraction
     ExpectTreesBlock = 28, // "Expecting a TREES block"
     UnexpectedBlock = 34,  // "Not expecting a "%s" block"
     NotBinary = 35,        // "Trees must all be binary (=fully resolved)"

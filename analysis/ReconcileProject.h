@@ -54,9 +54,10 @@ public:
     /// Results of Save.
     enum SaveResult : int {
         kSaved = 0,
-        kSaveCannotCreate = 1, // no temporary file could be made beside the target
-        kSaveWriteFailed = 2,  // writing the temporary file failed; it is removed
-        kSaveCannotReplace = 3 // the temporary file could not take the target's place
+        kSaveCannotCreate = 1,  // no temporary file could be made beside the target
+        kSaveWriteFailed = 2,   // writing the temporary file failed; it is removed
+        kSaveCannotReplace = 3, // the temporary file could not take the target's place
+        kSaveStopped = 4        // the user stopped the writing; the temporary file is removed
     };
 
     ReconcileProject();
@@ -73,16 +74,19 @@ public:
     /// 34 a block out of place, 38/40/39/37 a bad TAXA block, 52 or 25 a bad NTAX value,
     /// a block's own code (22, 35, range and tree codes), 22/37/6 a bad ASSUMPTIONS block
     /// (or 59 when the constraint lacks species), 28 no TREES block where one is due, 35 a
-    /// species tree that is not fully resolved, or the species tree reader's code.
+    /// species tree that is not fully resolved, the species tree reader's code, or 60 when
+    /// the user pressed Stop while trees were read (a project read in part is never kept).
     virtual int ReadStream(std::istream* s);
     /// Reads the project file path: its name is kept (first 127 characters) for error 23,
     /// and relative IMPORT file names are found beside it. The second argument is unused.
     /// A file that cannot be opened reads as empty: error 23 naming it.
     virtual int Read(const char* path, const char* unused = nullptr);
-    /// Writes the whole project file. True when the stream is still good.
+    /// Writes the whole project file. True when it was written whole: false when the stream
+    /// failed or the user stopped the writing of trees.
     virtual bool Write(std::ostream& os);
     /// Writes the project to path without ever losing the previous file: the text goes to
-    /// a temporary file in the same folder, which then replaces path in one rename.
+    /// a temporary file in the same folder, which then replaces path in one rename. A
+    /// failed or stopped write leaves path as it was.
     virtual int Save(const std::string& path);
 
     // ------------------------------------------------------------------ drawing
@@ -345,6 +349,8 @@ protected:
     /// failAt with the token pointed at by pointAt, or else the reader's position and the
     /// saved offending token.
     int failAtReader(int error, const NEXUSReader& r);
+    /// error, or kErrStopped when the user stopped the reading of profile's trees.
+    static int completeRead(int error, const Profile& profile);
     /// Names token, which ended at position end, as the offending one; returns error.
     int pointAt(int error, const std::string& token, long end);
     int readTaxaBlock(NEXUSReader& r);
@@ -363,6 +369,7 @@ protected:
     long LastStreamPos = 0;
     long pointedEnd = -1; // set by pointAt while reading
     long pointedLength = 0;
+    bool writeStopped = false; // the last Write ended at the user's Stop
     Criterion criterion = duplication;
     int canDraw = 1;
     std::unique_ptr<EditTree> constraint;

@@ -98,7 +98,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
     while (header.code == kBlkDISTRIBUTION && GetNumBlocks() < kMaxBlocks) {
         auto block = std::make_unique<AssociateProfile>(HostProfile.get(), GetNumBlocks());
         block->SetSourcePath(sourcePath);
-        const int error = block->Read(r);
+        const int error = completeRead(block->Read(r), *block);
         if (error != 0) return failAtReader(error, r);
         blocks.push_back(std::move(block));
         header = readBlockHeader(r);
@@ -118,7 +118,8 @@ int ReconcileProject::ReadStream(std::istream* s) {
                           static_cast<long>(header.name.size()));
         return failAtReader(ProjectError::ExpectTreesBlock, r);
     }
-    if (int error = HostProfile->ReadTrees(r); error != 0) return failAtReader(error, r);
+    if (int error = completeRead(HostProfile->ReadTrees(r), *HostProfile); error != 0)
+        return failAtReader(error, r);
     if (!HostProfile->IsFlag(PF_BINARY)) return failAtReader(ProjectError::NotBinary, r);
 
     // Step 6: what follows the TREES block is not read.
@@ -138,16 +139,17 @@ int ReconcileProject::readTaxaBlock(NEXUSReader& r) {
     if (command != kCmdDIMENSIONS) return ProjectError::ExpectDimensions;
     if (r.GetCommand() != kCmdNTAX) return ProjectError::ExpectNtax;
     if (int error = r.GetValueField(ntax); error != 0) return error;
-    // The count decides how many names are read: it must fit a label table.
-    if (ntax > Tree::kMaxLeaves || ntax < 1) {
+    // The count decides how many names are read: a whole number that fits a label table.
+    const int count = CountOf(ntax, Tree::kMaxLeaves);
+    if (count < 1 || count > Tree::kMaxLeaves) {
         const std::string number = r.GetBuffer();
-        return pointAt(ntax < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
+        return pointAt(count < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
                        r.GetPosition());
     }
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
     if (r.GetCommand() != kCmdTAXLABELS) return ProjectError::ExpectTaxLabels;
-    if (int error = HostProfile->ReadLabels(r, static_cast<int>(ntax)); error != 0) return error;
+    if (int error = HostProfile->ReadLabels(r, count); error != 0) return error;
     if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
     r.GetToken(); // the ";" after END, not checked
     return 0;
@@ -179,6 +181,12 @@ int ReconcileProject::readConstraintBlock(NEXUSReader& r) {
     if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
     return 0;
+}
+
+int ReconcileProject::completeRead(int error, const Profile& profile) {
+    // A project read in part could be saved over the whole file, so a Stop fails the read.
+    if (error == 0 && profile.WasStopped()) return kErrStopped;
+    return error;
 }
 
 int ReconcileProject::pointAt(int error, const std::string& token, long end) {

@@ -27,6 +27,7 @@ std::string localTimeText(std::time_t now) {
 } // namespace
 
 bool ReconcileProject::Write(std::ostream& os) {
+    writeStopped = false;
     os << "#NEXUS\n\n";
     os << "[Quenlith file written " << localTimeText(std::time(nullptr)) << "]\n\n";
     if (!HostProfile) return static_cast<bool>(os);
@@ -34,7 +35,10 @@ bool ReconcileProject::Write(std::ostream& os) {
     HostProfile->WriteLabels(os);
     for (auto& block : blocks) {
         if (!os) break;
-        block->Write(os, nullptr, false);
+        if (!block->Write(os, nullptr, false)) {
+            writeStopped = block->WasStopped();
+            return false;
+        }
     }
     if (constraint && os) {
         os << "BEGIN ASSUMPTIONS;\n";
@@ -48,7 +52,10 @@ bool ReconcileProject::Write(std::ostream& os) {
         os << "BEGIN TREES;\n";
         os << "\t[Species tree(s)]\n";
         HostProfile->WriteTranslateTable(os);
-        HostProfile->WriteTrees(os, true);
+        if (!HostProfile->WriteTrees(os, true)) {
+            writeStopped = HostProfile->WasStopped();
+            return false;
+        }
         os << "ENDBLOCK;\n";
     }
     return static_cast<bool>(os);
@@ -61,7 +68,7 @@ int ReconcileProject::Save(const std::string& path) {
     case AtomicWrite::kCannotCreate:
         return kSaveCannotCreate;
     case AtomicWrite::kWriteFailed:
-        return kSaveWriteFailed;
+        return writeStopped ? kSaveStopped : kSaveWriteFailed;
     default:
         return kSaveCannotReplace;
     }

@@ -5,9 +5,9 @@
 // the answer to every question (1 Yes, 0 No), the bits above choose the current species
 // tree. The text is read even so: whatever follows the TREES block is never looked at.
 //
-// Oracle: a project that was read writes a text that reads back without error, and that
-// second project writes the same text again (after the header line, which holds the
-// time). A failure stops the run as a crash.
+// Oracle: a project that was read writes a text that reads back without error and with the
+// same species trees, and that second project writes the same text again (after the header
+// line, which holds the time). A failure stops the run as a crash.
 
 #include "LogStream.h"
 #include "MessageBoxes.h"
@@ -60,7 +60,22 @@ std::string AfterHeader(const std::string& written) {
     std::abort();
 }
 
-/// A written project reads back, and the project read back writes the same text.
+/// The species trees as a user sees them: names and descriptions with the species names.
+std::string NamedSpeciesTrees(ReconcileProject& project) {
+    std::ostringstream os;
+    Profile* species = project.GetHostProfile();
+    for (int i = 0; species != nullptr && i < species->GetNumTrees(); ++i) {
+        Tree t;
+        if (species->GetIthTree(i, t) != 0) continue;
+        os << species->GetIthTreeName(i) << " = ";
+        t.WritePHYLIP(os);
+        os << '\n';
+    }
+    return os.str();
+}
+
+/// A written project reads back with the same species trees (whatever TRANSLATE table they
+/// were read through), and the project read back writes the same text.
 void CheckWriteReadsBack(ReconcileProject& project) {
     std::ostringstream first;
     if (!project.Write(first)) OracleFailed("writing failed", 0, first.str());
@@ -68,6 +83,10 @@ void CheckWriteReadsBack(ReconcileProject& project) {
     std::istringstream in(first.str());
     const int code = again.ReadStream(&in);
     if (code != 0) OracleFailed("the written project does not read back", code, first.str());
+    if (NamedSpeciesTrees(project) != NamedSpeciesTrees(again)) {
+        OracleFailed("the species trees read back are not those written", 0,
+                     NamedSpeciesTrees(project) + "---- read back:\n" + NamedSpeciesTrees(again));
+    }
     std::ostringstream second;
     if (!again.Write(second)) OracleFailed("writing the project read back failed", 0, first.str());
     if (AfterHeader(first.str()) != AfterHeader(second.str())) {

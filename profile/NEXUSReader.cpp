@@ -2,6 +2,7 @@
 
 #include "CaseCompare.h"
 #include "Errors.h"
+#include "NameForms.h"
 #include "ReaderErrors.h"
 
 #include <algorithm>
@@ -85,10 +86,6 @@ int Lookup(const char* word, const char* const (&slots)[Slots], const int (&buck
     return 0;
 }
 
-bool IsSymbolPunctuation(int c) {
-    return c != 0 && std::strchr("()[]{}/,;:=*'\"`+-", c) != nullptr;
-}
-
 // Characters that may not stand among the symbols of a state list.
 bool IsBadStateSymbol(int c) {
     return c == 0 || c == '\n' || c == '\r' || c == '\t' || c == ' ' ||
@@ -96,6 +93,12 @@ bool IsBadStateSymbol(int c) {
 }
 
 } // namespace
+
+int CountOf(double value, int max) {
+    if (!(value >= 1.0) || value != std::floor(value)) return 0;
+    if (value > static_cast<double>(max)) return max + 1;
+    return static_cast<int>(value);
+}
 
 int LookupCommand(const char* word) {
     const int code = Lookup(word, kCommandSlots, kCommandBuckets);
@@ -228,7 +231,7 @@ int NEXUSReader::GetDataSymbol(const char* symbols, char& c, int keepNewlines) {
             c = upper;
             break;
         }
-        if (IsSymbolPunctuation(raw)) {
+        if (IsNexusPunctuation(raw)) {
             if (raw == '"') {
                 token = ttDOUBLEQUOTE;
             } else if (raw == '[') {

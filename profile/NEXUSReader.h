@@ -92,6 +92,12 @@ int LookupCommand(const char* word);
 /// The code of a block name (case-insensitive), 0 when word is not one (or null).
 int LookupBlock(const char* word);
 
+/// A number read as a count (NTAX, RANGE entries): value when it is a whole number from 1
+/// to max; max + 1 for a whole number beyond max, so that the caller can refuse it with its
+/// own code without converting out of the int range; 0 for anything else (zero, negative
+/// numbers, fractions such as 4.5, NaN).
+int CountOf(double value, int max);
+
 /// The keyword level of a NEXUS file: the "#NEXUS" header, "BEGIN name;", command
 /// keywords and the common command shapes "KEY = string;" and "KEY = number;".
 ///

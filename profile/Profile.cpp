@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Hennig86Filter.h"
 #include "NEXUSReader.h"
+#include "NameForms.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
 #include "ReaderErrors.h"
@@ -302,24 +303,18 @@ void Profile::SetComments(const char* text, int length) {
 void Profile::writeCommentLine(std::ostream& os) const {
     if (!Comments) return;
     // The scanner keeps line breaks as "\r\n"; the files this program writes use "\n".
-    os << "[!";
+    std::string text;
+    text.reserve(Comments->size());
     for (std::size_t k = 0; k < Comments->size(); ++k) {
         const char c = (*Comments)[k];
         if (c == '\r' && k + 1 < Comments->size() && (*Comments)[k + 1] == '\n') continue;
-        os << c;
+        text += c;
     }
-    os << "]\n";
+    os << "[!" << PrintableCommentForm(text) << "]\n";
 }
 
 bool Profile::WriteTitle(std::ostream& os) const {
-    // A quote inside the title is doubled, or the title would end there when read back.
-    const std::string_view title = Title.empty() ? std::string_view("Untitled") : Title;
-    os << "\tTITLE = '";
-    for (const char c : title) {
-        if (c == '\'') os << '\'';
-        os << c;
-    }
-    os << "';\n";
+    os << "\tTITLE = " << QuotedName(Title.empty() ? std::string_view("Untitled") : Title) << ";\n";
     return static_cast<bool>(os);
 }
 
@@ -335,15 +330,14 @@ bool Profile::WriteTranslateTable(std::ostream& os) const {
     return TheLabels.WriteTranslateTable(os);
 }
 
-int Profile::WriteTrees(std::ostream& os, bool numbers) {
+bool Profile::WriteTrees(std::ostream& os, bool numbers) {
     writeCommentLine(os);
-    TheTrees.Write(os, TheLabels, numbers);
-    return 0;
+    return TheTrees.Write(os, TheLabels, numbers);
 }
 
 bool Profile::Write(std::ostream& os, const char* blockName, bool numbers) {
     os << "BEGIN " << (blockName != nullptr && *blockName != '\0' ? blockName : "TREES") << ";\n";
-    WriteTrees(os, numbers);
+    if (!WriteTrees(os, numbers)) return false;
     os << "ENDBLOCK;\n\n";
     return static_cast<bool>(os);
 }

@@ -146,10 +146,14 @@ public:
     virtual bool WriteLabels(std::ostream& os) const;
     virtual bool WriteTranslateTable(std::ostream& os) const;
     /// The comment line, then every tree as a NEXUS description (leaf numbers when numbers
-    /// is set). Always returns 0: callers check the stream.
-    virtual int WriteTrees(std::ostream& os, bool numbers);
+    /// is set). True when every tree was written: false when the stream failed or the user
+    /// stopped (WasStopped tells which).
+    virtual bool WriteTrees(std::ostream& os, bool numbers);
     /// A whole block: "BEGIN <blockName or TREES>;", the comment line, the trees, "ENDBLOCK;".
+    /// False, without the "ENDBLOCK;", when the trees were not all written.
     virtual bool Write(std::ostream& os, const char* blockName, bool numbers);
+    /// Whether the user stopped the last reading or writing of the trees before its end.
+    bool WasStopped() const { return TheTrees.WasStopped(); }
     /// A stand-alone NEXUS tree file (format 4 only; other formats write nothing and give
     /// false) with a saved-at line and a TRANSLATE table, trees written with leaf numbers.
     /// False when the stream failed or the user stopped.

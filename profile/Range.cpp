@@ -2,13 +2,13 @@
 
 #include "Errors.h"
 #include "Labels.h"
+#include "NEXUSReader.h"
 #include "Profile.h"
 #include "ReaderErrors.h"
 #include "Scanner.h"
 #include "Tree.h"
 #include "VPort.h"
 
-#include <cmath>
 #include <ostream>
 
 namespace {
@@ -18,11 +18,9 @@ bool IsNameOrNumber(tokentypes t) {
 }
 
 /// The current number token as a whole number in 1 ... max, or 0 when it is not one.
-/// The range is checked on the double, so no out-of-range conversion can happen.
 int WholeNumberUpTo(Scanner& s, int max) {
-    const double v = s.BufferToNumber();
-    if (!(v >= 1.0 && v <= static_cast<double>(max)) || v != std::floor(v)) return 0;
-    return static_cast<int>(v);
+    const int count = CountOf(s.BufferToNumber(), max);
+    return count > max ? 0 : count;
 }
 
 /// Calls visit with every member of set in ascending order.

@@ -94,7 +94,7 @@ int TreeBuffer::ReplaceTree(int i, Tree& t) {
 
 std::string TreeBuffer::GetTreeName(int i) const {
     const TreeRecord* record = GetRecord(i);
-    if (record != nullptr && !record->name.empty()) return record->name.substr(0, kMaxNameLength);
+    if (record != nullptr && !record->name.empty()) return record->name;
     const char* stem = FileFormat == kHennig86 ? "Hennig_"
                        : FileFormat == kPHYLIP ? "PHYLIP_"
                                                : "tree_";
@@ -138,14 +138,14 @@ int TreeBuffer::readAndStoreTree(TreeReader& reader) {
 
 int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
     Rooted = rooted;
+    Stopped = false;
     NEXUSTreeReader reader(s);
     int error = 0;
-    bool stopped = false;
     for (;;) {
         error = readAndStoreTree(reader);
         if (error != 0) break;
         if (ReportProgress(TreesStored)) {
-            stopped = true;
+            Stopped = true;
             break;
         }
 
@@ -169,7 +169,7 @@ int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
     if (std::optional<std::string> comment = reader.GetComments()) comments = std::move(comment);
     pos = reader.GetPosition();
 
-    if (stopped) {
+    if (Stopped) {
         // The rest of the block is passed over so that the caller's reader goes on after it;
         // what it holds is not checked.
         NEXUSReader skipper(s);
@@ -192,10 +192,16 @@ int TreeBuffer::ImportTrees(std::istream* s, int format) {
     else
         return ReaderError::ImportFormat;
 
+    Stopped = false;
     int error = 0;
     for (;;) {
         error = readAndStoreTree(*reader);
-        if (error != 0 || ReportProgress(TreesStored) || !reader->MoreTrees()) break;
+        if (error != 0) break;
+        if (ReportProgress(TreesStored)) {
+            Stopped = true;
+            break;
+        }
+        if (!reader->MoreTrees()) break;
     }
     pos = reader->GetPosition();
     buf.Resize();
@@ -205,6 +211,7 @@ int TreeBuffer::ImportTrees(std::istream* s, int format) {
 }
 
 bool TreeBuffer::Write(std::ostream& os, const Labels& table, bool numbers) {
+    Stopped = false;
     for (int i = 0; i < TreesStored && os; ++i) {
         Tree t;
         if (GetTree(i, t) != 0) continue;
@@ -214,15 +221,18 @@ bool TreeBuffer::Write(std::ostream& os, const Labels& table, bool numbers) {
         else
             t.LabelLeaves(table);
         t.WriteNEXUS(os);
-        if (ReportProgress(i + 1)) break;
+        if (ReportProgress(i + 1)) {
+            Stopped = true;
+            break;
+        }
     }
-    return static_cast<bool>(os);
+    return os && !Stopped;
 }
 
 void TreeBuffer::UseWrittenName(Tree& t) {
     if (t.GetName() == nullptr) return;
     // The tree writer puts the name out as it stands.
-    const std::string written = OutputString(t.GetName());
+    const std::string written = WordOrQuoted(t.GetName());
     t.SetName(written.c_str());
 }
 

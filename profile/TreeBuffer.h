@@ -26,13 +26,13 @@ class TreeReader;
 /// consumed, so that the caller can point at the error. A tree that lacks some of the
 /// labelled taxa is refused with 59 and, like a storage failure (7), empties the buffer;
 /// after other errors the trees read so far stay. Long reads and writes report to the
-/// progress monitor after every tree and end early, without error, when the user stops.
+/// progress monitor after every tree and end early when the user stops: a stopped read
+/// keeps the trees read and is no error (callers that must have every tree ask
+/// WasStopped), a stopped write answers false.
 class TreeBuffer {
 public:
     /// Origin of the trees, which also decides the names of unnamed trees.
     enum Format { kNEXUS = 1, kHennig86 = 2, kPHYLIP = 3 };
-    /// Longest tree name handed out by GetTreeName.
-    static constexpr std::size_t kMaxNameLength = 31;
     /// Growth step of the record array.
     static constexpr int kGrowthStep = 100;
     /// Returned by GetTree and ReplaceTree for an index outside the stored trees.
@@ -50,8 +50,8 @@ public:
     virtual int GetTree(int i, Tree& t);
     /// Replaces the record of tree i by one built from t. 0, 7 or kNoSuchTree.
     virtual int ReplaceTree(int i, Tree& t);
-    /// The stored name of tree i cut to 31 characters; without one "tree_%d", "Hennig_%d" or
-    /// "PHYLIP_%d" (by origin) with the 1-based tree number.
+    /// The stored name of tree i, whole (windows that show it may shorten it); without one
+    /// "tree_%d", "Hennig_%d" or "PHYLIP_%d" (by origin) with the 1-based tree number.
     virtual std::string GetTreeName(int i) const;
 
     /// Reads the trees of a NEXUS TREES block from s: the caller has read the first TREE
@@ -65,11 +65,12 @@ public:
     /// numbers its leaves with gaps, is refused with 59.
     virtual int ImportTrees(std::istream* s, int format);
     /// Writes every tree as a NEXUS tree description, with leaf numbers when numbers is set,
-    /// else with the names from labels. Returns whether the stream is still good.
+    /// else with the names from labels. True when every tree was written: false when the
+    /// stream failed or the user stopped.
     virtual bool Write(std::ostream& os, const Labels& labels, bool numbers);
 
-    /// Replaces t's name by its written form (quoted, or blanks as "_", see OutputString),
-    /// so that a name such as "best tree" or "Bob's" reads back as a name.
+    /// Replaces t's name by its written form: as it stands when it reads back as one word,
+    /// else quoted, so that names such as "best tree" or "Bob's" read back unchanged.
     static void UseWrittenName(Tree& t);
 
     /// Frees all records.
@@ -92,6 +93,8 @@ public:
     void SetRooted(bool rooted) { Rooted = rooted; }
     void SetStoreNames(bool on) { StoreNames = on; }
     int GetFileFormat() const { return FileFormat; }
+    /// Whether the user stopped the last ReadTrees, ImportTrees or Write before its end.
+    bool WasStopped() const { return Stopped; }
     /// Characters consumed by the reader of the last ReadTrees or ImportTrees.
     long GetPos() const { return pos; }
     /// The capacity of the record array, in slots.
@@ -122,6 +125,7 @@ private:
     int TreesWithEdges = 0;
     bool InternalLabels = false;
     long pos = 0;
+    bool Stopped = false;
     std::optional<std::string> comments;
 };
 

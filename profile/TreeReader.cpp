@@ -5,8 +5,16 @@
 #include "ReaderErrors.h"
 #include "Tree.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+namespace {
+
+// Doubles from here on round to infinity as floats: FLT_MAX plus half its last place.
+const double kFirstInfiniteFloat = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+
+} // namespace
 
 int TreeReader::fail(int code) {
     SaveToken(buf);
@@ -170,10 +178,13 @@ int TreeReader::labelEdge() {
     // number is a length.
     if (t != ttNUMBER && t != ttIDENTIFIER) return fail(kErrBadNumber);
     double length = BufferToNumber();
-    if (Error != 0) return fail(kErrBadNumber);
+    // "nan", "inf" and lengths that would be infinite as the float a node keeps are no
+    // lengths: stored, they would not be written back as what was read.
+    if (Error != 0 || !std::isfinite(length) || std::fabs(length) >= kFirstInfiniteFloat)
+        return fail(kErrBadNumber);
     Error = 0;
     if (negative || length < 0.0) length = 0.0;
-    if (length > FLT_MAX) length = FLT_MAX; // beyond float the conversion is undefined
+    length = std::min(length, static_cast<double>(FLT_MAX)); // what rounding would give
     T->GetCurNode()->SetEdgeLength(static_cast<float>(length));
     T->SetFlag(TF_EDGES);
     return 0;

@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kMaxReadTitleLength = 256;
 
-/// The NTAX value as a gene count for the range reader: whole part of the value, 0 below
-/// one, and values beyond a label table's capacity passed on as one too many (which the
-/// range reader refuses) rather than converted out of the int range.
-int GeneCount(double value) {
-    if (!(value >= 1.0)) return 0;
-    if (value > static_cast<double>(Labels::kMaxLabels)) return Labels::kMaxLabels + 1;
-    return static_cast<int>(value);
-}
-
 } // namespace
 
 AssociateProfile::AssociateProfile(Profile* hostProfile, int blockNumber)
@@ -51,9 +42,11 @@ int AssociateProfile::Read(NEXUSReader& r) {
     double value = 0.0;
     if (const int error = r.GetValueField(value); error != 0) return error;
     // A block without genes cannot be read against its RANGE list (a count below 1 would
-    // mean "genes already known", and there are none), so it is refused while the
-    // offending number is still the saved token.
-    const int genes = GeneCount(value);
+    // mean "genes already known", and there are none), nor can a fraction of a gene, so
+    // such counts are refused while the offending number is still the saved token.
+    // Counts beyond a label table's capacity are passed on as one too many, which the
+    // range reader refuses.
+    const int genes = CountOf(value, Labels::kMaxLabels);
     if (genes < 1) return ReaderError::NotANumber;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
@@ -77,7 +70,7 @@ bool AssociateProfile::Write(std::ostream& os, const char* /*blockName*/, bool /
     WriteTitle(os);
     os << "\tNTAX = " << GetNumLabels() << ";\n";
     Associations.WriteRange(os, *HostProfile, *this);
-    WriteTrees(os, false);
+    if (!WriteTrees(os, false)) return false; // a stop, or the stream failed
     os << "ENDBLOCK;\n\n";
     return static_cast<bool>(os);
 }

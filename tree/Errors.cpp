@@ -76,10 +76,11 @@ constexpr const char* kMessages[] = {
     "\"%s\" encoding of pictures is not supported",        // 57
     "Pictures source must be from file",                   // 58
     "Tree description is missing one or more taxa",        // 59
+    "Reading was stopped before the end of the file",      // 60: the user pressed Stop
 };
 
 constexpr int kMessageCount = static_cast<int>(sizeof kMessages / sizeof kMessages[0]);
-static_assert(kMessageCount == 60);
+static_assert(kMessageCount == 61);
 
 // Substitutes the token for "%s" by hand, so a message is never used as a format
 // string with anything but its own single placeholder.

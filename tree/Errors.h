@@ -27,6 +27,9 @@ enum ErrorCode {
     kErrTooManyTrees = 8,
     kErrStackOverflow = 9,
     kErrBadNumber = 10,
+    // The user stopped a read that must be complete to be kept (a project read in part
+    // could be saved over the whole file).
+    kErrStopped = 60,
 };
 
 #endif

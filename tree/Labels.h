@@ -116,6 +116,8 @@ public:
     int ReadTranslateTable(Scanner& scanner, bool createLabels);
 
     /// TAXLABELS and TRANSLATE commands; each returns whether the stream is still good.
+    /// The TRANSLATE command maps every label number n to label n ("1 A, 2 B, ..."), the
+    /// form of trees written with label numbers, whatever tokens a table read used.
     bool WriteLabels(std::ostream& os) const;
     bool WriteTranslateTable(std::ostream& os) const;
     /// TRANSLATE for the members of set renumbered 1 ... |set| in increasing order, for
@@ -133,9 +135,6 @@ private:
     static int Insert(NameTable& names, HashTable& codes, std::string_view name, int n,
                       bool& replaced);
     static void Rehash(const NameTable& names, HashTable& codes);
-    /// The translation token as written: as stored when it reads back as one word, else
-    /// in its quoted written form.
-    static std::string TokenFilestring(const std::string& token);
 
     int MaxLabelLength = 0;
     int Stored = 0;

@@ -8,7 +8,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,22 +27,6 @@ int AddResultToError(int result) {
     if (result < 0) return kErrLabelOverflow;
     if (result > 0) return kErrLabelExists;
     return 0;
-}
-
-// True when the Scanner reads text back as one word with exactly this text.
-bool IsPlainWord(std::string_view text) {
-    constexpr std::string_view kBreaking = "\n\r\t ()[]{}/,;:=*'\"`+-";
-    return !text.empty() && text.find_first_of(kBreaking) == std::string_view::npos;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    out += '\'';
-    return out;
 }
 
 } // namespace
@@ -94,10 +77,6 @@ int Labels::ReadTranslateTable(Scanner& scanner, bool createLabels) {
     return 0;
 }
 
-std::string Labels::TokenFilestring(const std::string& token) {
-    return IsPlainWord(token) ? token : Quoted(token);
-}
-
 bool Labels::WriteLabels(std::ostream& os) const {
     os << "\tTAXLABELS\n";
     for (int n = 1; n <= Stored && os; ++n)
@@ -108,14 +87,10 @@ bool Labels::WriteLabels(std::ostream& os) const {
 
 bool Labels::WriteTranslateTable(std::ostream& os) const {
     os << "\tTRANSLATE\n";
-    for (int i = 0; i < Stored && os; ++i) {
-        os << "\t\t";
-        if (TransLabels[i])
-            os << TokenFilestring(*TransLabels[i]);
-        else
-            os << i + 1;
-        os << '\t' << Filestring(i + 1) << (i + 1 < Stored ? "," : "") << '\n';
-    }
+    // Trees beside the table are written with label numbers, so the table maps each number
+    // to its label, whatever tokens a table read from a file used.
+    for (int n = 1; n <= Stored && os; ++n)
+        os << "\t\t" << n << '\t' << Filestring(n) << (n < Stored ? "," : "") << '\n';
     if (os) os << "\t\t;\n";
     return static_cast<bool>(os);
 }

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LogStream.h"
+#include "NameForms.h"
 
 #include <charconv>
 #include <cmath>
@@ -61,14 +62,6 @@ void Scanner::SetStream(std::istream* stream) {
     s = stream;
 }
 
-bool Scanner::IsWhitespace(int c) {
-    return c == '\n' || c == '\r' || c == '\t' || c == ' ';
-}
-
-bool Scanner::IsPunctuation(int c) {
-    return c > 0 && c < 128 && std::strchr("()[]{}/,;:=*'\"`+-", c) != nullptr;
-}
-
 int Scanner::GetCharacterTextFormat(int i) const {
     if (i < 0 || i >= kFormatPositions) return 0;
     return format[i];
@@ -120,7 +113,7 @@ tokentypes Scanner::GetToken(bool returnSpace) {
         if (c == std::char_traits<char>::eof()) break;
         ch = static_cast<char>(c);
 
-        if (IsWhitespace(c)) {
+        if (IsNexusWhitespace(c)) {
             pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
             if (c == ' ' && returnSpace) {
                 token = ttSPACE;
@@ -129,7 +122,7 @@ tokentypes Scanner::GetToken(bool returnSpace) {
             continue;
         }
 
-        if (IsPunctuation(c)) {
+        if (IsNexusPunctuation(c)) {
             ++pos;
             if (c == '[') {
                 ReadComment();
@@ -166,7 +159,7 @@ void Scanner::ReadWord() {
         const int c = s->peek();
         if (c == std::char_traits<char>::eof()) break;
         ch = static_cast<char>(c);
-        if (IsWhitespace(c) || IsPunctuation(c)) break;
+        if (IsNexusWhitespace(c) || IsNexusPunctuation(c)) break;
         s->get();
         StoreChar(ch);
     }
@@ -187,7 +180,7 @@ tokentypes Scanner::ReadNumber() {
         }
         ch = static_cast<char>(c);
         const bool exponentSign = c == '-' && (buf[bufpos - 1] == 'e' || buf[bufpos - 1] == 'E');
-        if (!exponentSign && (IsWhitespace(c) || IsPunctuation(c))) break;
+        if (!exponentSign && (IsNexusWhitespace(c) || IsNexusPunctuation(c))) break;
         s->get();
         StoreChar(ch);
     }
@@ -285,7 +278,8 @@ void Scanner::ReadFormatCommand() {
 
 // "[!...]": kept for GetComments with each newline stored as "\r\n", and reported to the
 // log. Carriage returns of the input are dropped so that text written back with "\r\n"
-// does not gain one more carriage return on every reading.
+// does not gain one more carriage return on every reading. The escapes of a written "]"
+// (PrintableCommentForm) are undone.
 void Scanner::ReadPrintableComment() {
     std::string text;
     text.reserve(64);
@@ -303,6 +297,7 @@ void Scanner::ReadPrintableComment() {
         }
         if (static_cast<int>(text.size()) < kMaxCommentLength) text += ch;
     }
+    text = PrintableCommentText(text);
     if (LogSink* sink = GetLogSink()) {
         std::string line;
         line.reserve(text.size() + 1);

@@ -38,7 +38,7 @@ enum TextFormatBits { kFormatBold = 1, kFormatItalic = 2, kFormatUnderline = 4 }
 ///   quote, the two characters after "[\" of a format command nothing.
 /// - Every token returned is saved with SaveToken so that error messages can quote it.
 /// - Printable comments [!...] are appended to the log sink (one line each) and kept
-///   until taken with GetComments.
+///   until taken with GetComments; "\x5D" in them stands for "]" (PrintableCommentForm).
 /// - Words, numbers and quoted strings longer than kMaxTokenLength are cut there; the
 ///   rest starts the next token.
 ///
@@ -48,8 +48,9 @@ public:
     static constexpr int kBufferSize = 2048;
     static constexpr int kMaxTokenLength = kBufferSize - 1;
     static constexpr int kFormatPositions = 100;
-    /// Longest printable comment kept (newlines stored as "\r\n" count two).
-    static constexpr int kMaxCommentLength = 2046;
+    /// Longest printable comment kept, as written (newlines stored as "\r\n" count two):
+    /// room for any report the program stores as a comment, yet bounded.
+    static constexpr int kMaxCommentLength = 1 << 16;
 
     Scanner();
     explicit Scanner(std::istream* stream);
@@ -98,9 +99,6 @@ protected:
     long pos = 0;
     std::uint16_t format[kFormatPositions] = {};
     int curFormat = 0;
-
-    static bool IsWhitespace(int c);
-    static bool IsPunctuation(int c);
 
 private:
     void StoreChar(char c);

@@ -2,9 +2,15 @@
 #include "Tree.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <locale>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -68,15 +74,52 @@ void emitLine(std::ostream& os, std::string& line, int columns) {
     line.assign(kLineColumns, kBlank);
 }
 
-/// An internal label inside single quotes, a quote within it doubled so that the
-/// description still reads back.
-void writeQuoted(std::ostream& os, const char* label) {
-    os << '\'';
-    for (const char* c = label; *c; ++c) {
-        if (*c == '\'') os << '\'';
-        os << *c;
+/// text without "+" signs: the Scanner ends a number at "+", and an exponent means the
+/// same without it (1e+30 is 1e30).
+std::string withoutPlus(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '+'), text.end());
+    return text;
+}
+
+/// Whether text reads back as length the way the tree readers read lengths (one number
+/// token, converted as a double, then stored as a float).
+bool readsBackAs(const std::string& text, float length) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    return ec == std::errc() && end == last && std::fabs(value) <= FLT_MAX &&
+           static_cast<float>(value) == length;
+}
+
+/// The shortest text that reads back as length.
+std::string exactLengthText(float length) {
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, length);
+    std::string exact = withoutPlus(std::string(text, ec == std::errc() ? end : text));
+    if (!readsBackAs(exact, length)) {
+        // Rounding through the double on reading may miss: every digit of the value.
+        end = std::to_chars(text, text + sizeof text, static_cast<double>(length),
+                            std::chars_format::general, 17)
+                  .ptr;
+        exact = withoutPlus(std::string(text, end));
     }
-    os << '\'';
+    return exact;
+}
+
+/// An edge length in the stream's float format (fixed with six decimals in NEXUS trees)
+/// when that text reads back as the same length, else exactly: 1e-7 is not written as
+/// 0.000000. A length that is no number (a sum that overflowed) is written as the largest
+/// float of its sign, or 0, so that the description still reads.
+void writeLength(std::ostream& os, float length) {
+    if (std::isnan(length)) length = 0.0f;
+    if (std::isinf(length)) length = std::copysign(FLT_MAX, length);
+    std::ostringstream usual;
+    usual.imbue(std::locale::classic());
+    usual.flags(os.flags());
+    usual.precision(os.precision());
+    usual << length;
+    const std::string text = withoutPlus(usual.str());
+    os << (readsBackAs(text, length) ? text : exactLengthText(length));
 }
 
 } // namespace
@@ -155,7 +198,10 @@ void Tree::traverse(Node* n) {
             os << OutputString(n->GetLabel());
         else
             os << n->GetLabelNumber();
-        if (IsFlag(TF_EDGES)) os << ':' << n->GetEdgeLength();
+        if (IsFlag(TF_EDGES)) {
+            os << ':';
+            writeLength(os, n->GetEdgeLength());
+        }
     } else {
         os << '(';
         // An internal node without children would leave its parenthesis open.
@@ -166,8 +212,11 @@ void Tree::traverse(Node* n) {
         os << ')';
         Node* a = n->GetAnc();
         if (a) {
-            if (IsFlag(TF_NODELABELS) && a->HasLabel()) writeQuoted(os, a->GetLabel());
-            if (IsFlag(TF_EDGES) && a != Root) os << ':' << a->GetEdgeLength();
+            if (IsFlag(TF_NODELABELS) && a->HasLabel()) os << QuotedName(a->GetLabel());
+            if (IsFlag(TF_EDGES) && a != Root) {
+                os << ':';
+                writeLength(os, a->GetEdgeLength());
+            }
         }
     } else if (n->GetSibling()) {
         os << ',';

@@ -4,7 +4,10 @@
 #include "MessageBoxes.h"
 #include "ReconcileProject.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +25,22 @@ inline std::string FileText(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+/// The written text without its date line, which differs from one second to the next.
+inline std::string withoutDateLine(const std::string& text) {
+    return std::regex_replace(text, std::regex("\\[Quenlith file written [^\\]]*\\]"), "");
+}
+
+inline std::string written(ReconcileProject& project) {
+    std::ostringstream os;
+    EXPECT_TRUE(project.Write(os));
+    return os.str();
+}
+
+inline int readText(ReconcileProject& project, const std::string& text) {
+    std::istringstream in(text);
+    return project.ReadStream(&in);
 }
 
 /// Message boxes that answer from a script and remember what they were asked.

@@ -20,22 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The written text without its date line, which differs from one second to the next.
-std::string withoutDateLine(const std::string& text) {
-    return std::regex_replace(text, std::regex("\\[Quenlith file written [^\\]]*\\]"), "");
-}
-
-std::string written(ReconcileProject& project) {
-    std::ostringstream os;
-    EXPECT_TRUE(project.Write(os));
-    return os.str();
-}
-
-int readText(ReconcileProject& project, const std::string& text) {
-    std::istringstream in(text);
-    return project.ReadStream(&in);
-}
-
 /// The project text of one species tree, the given number of gene blocks and the text
 /// that follows the blocks.
 std::string projectWithBlocks(int count, const std::string& after) {
@@ -67,6 +51,7 @@ TEST(ReconcileProjectRead, EveryErrorNamesItsCodeAndPointsAtTheOffendingToken) {
         {"missing_dimensions.qnl", 38, "TAXLABELS", 7},
         {"missing_ntax.qnl", 40, "NCHAR", 7},
         {"ntax_too_large.qnl", 52, "5000", 7},
+        {"ntax_fraction.qnl", 25, "4.5", 6},
         {"missing_taxlabels.qnl", 39, "TRANSLATE", 8},
         {"missing_taxa_end.qnl", 37, "BEGIN", 10},
         {"missing_distribution_block.qnl", 34, "TREES", 11},

@@ -201,13 +201,14 @@ TEST(TreeBufferTest, ErrorPositionPointsAtTheOffendingToken) {
     EXPECT_EQ(b.buffer.GetPos(), static_cast<long>(body.find("Dx") + 2));
 }
 
-TEST(TreeBufferTest, NamesAreCutTo31CharactersAndMadeUpByOrigin) {
-    const std::string longName(40, 'n');
-    auto b = Stored(longName + " = (A,B); END;", {"A", "B"});
-    EXPECT_EQ(b->buffer.GetTreeName(0), std::string(31, 'n'));
+TEST(TreeBufferTest, NamesAreKeptWholeAndMadeUpByOrigin) {
+    // Long names that differ only at their end stay apart.
+    const std::string stem = "best tree from the long analysis run ";
+    auto b = Stored("'" + stem + "1' = (A,B); TREE '" + stem + "2' = (B,A); END;", {"A", "B"});
+    EXPECT_EQ(b->buffer.GetTreeName(0), stem + "1");
     Tree t;
-    ASSERT_EQ(b->buffer.GetTree(0, t), 0);
-    EXPECT_EQ(std::string(t.GetName()), std::string(31, 'n'));
+    ASSERT_EQ(b->buffer.GetTree(1, t), 0);
+    EXPECT_EQ(std::string(t.GetName()), stem + "2");
 
     Buffer phylip;
     ASSERT_EQ(phylip.Import("(A,(B,C));\n(B,(A,C));\n", TreeBuffer::kPHYLIP), 0);
@@ -304,18 +305,19 @@ void ExpectSameTrees(const TreeBuffer& a, const TreeBuffer& b) {
         EXPECT_EQ(x->ancfunc, y->ancfunc);
         EXPECT_EQ(x->edges, y->edges);
         EXPECT_EQ(x->nodeLabels, y->nodeLabels);
-        // Blanks in names are written as "_", like those of labels.
-        std::string name = a.GetTreeName(i);
-        std::replace(name.begin(), name.end(), ' ', '_');
-        EXPECT_EQ(name, b.GetTreeName(i));
+        EXPECT_EQ(a.GetTreeName(i), b.GetTreeName(i));
     }
     EXPECT_EQ(a.GetDefaultTreeNumber(), b.GetDefaultTreeNumber());
     EXPECT_EQ(a.AreRooted(), b.AreRooted());
 }
 
 TEST(TreeBufferTest, WriteReadsBackToTheSameTrees) {
+    // Names with blanks, quotes, punctuation, underscores and digits, and lengths that six
+    // decimals would change.
     const char* body = "'first tree' = ((A:0.25,B:1.5)boot:0.125,(C,D)7,E); "
-                       "TREE * 'Bob''s' = (E,(D,(C,(B,A)))); TREE 3 = (A,B,C,D,E); END;";
+                       "TREE * 'Bob''s' = (E,(D,(C,(B,A)))); TREE 3 = (A,B,C,D,E); "
+                       "TREE 'a_b c' = ((A:1e-7,B:1234567.9):3.3333333e-5,(C:0.1,D),E); "
+                       "TREE first_tree = (A,(B,(C,(D,E)))); TREE 1.50 = (A,B,C,D,E); END;";
     for (bool numbers : {false, true}) {
         SCOPED_TRACE(numbers ? "numbers" : "names");
         auto original = Stored(body, {"A", "B", "C", "D", "E"});
@@ -350,6 +352,7 @@ TEST(TreeBufferTest, StopKeepsTheTreesReadAndSkipsTheRestOfTheBlock) {
     ScopedProgressMonitor guard(&monitor);
     Buffer b(LabelsOf({"A", "B", "C"}));
     EXPECT_EQ(b.Read(body), 0);
+    EXPECT_TRUE(b.buffer.WasStopped());
     EXPECT_EQ(b.buffer.GetTreesStored(), 3);
     EXPECT_EQ(monitor.counts, (std::vector<long>{1, 2, 3}));
     EXPECT_EQ(b.Rest(), " BEGIN next"); // the caller goes on after the block
@@ -363,8 +366,12 @@ TEST(TreeBufferTest, StopEndsImportAndWriteEarly) {
     ASSERT_EQ(b.Import("(A,(B,C));(B,(A,C));(C,(A,B));(A,(C,B));", TreeBuffer::kPHYLIP), 0);
     EXPECT_EQ(b.buffer.GetTreesStored(), 2);
 
+    EXPECT_TRUE(b.buffer.WasStopped());
+
+    // A write that did not reach the last tree is not a written buffer.
     std::ostringstream out;
-    EXPECT_TRUE(b.buffer.Write(out, b.labels, false)); // the monitor still says Stop
+    EXPECT_FALSE(b.buffer.Write(out, b.labels, false)); // the monitor still says Stop
+    EXPECT_TRUE(b.buffer.WasStopped());
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
@@ -374,6 +381,7 @@ TEST(TreeBufferTest, WithoutMonitorEverythingIsRead) {
     Buffer b;
     ASSERT_EQ(b.Import("(A,(B,C));(B,(A,C));(C,(A,B));", TreeBuffer::kPHYLIP), 0);
     EXPECT_EQ(b.buffer.GetTreesStored(), 3);
+    EXPECT_FALSE(b.buffer.WasStopped());
 }
 
 // ------------------------------------------------------------------ hostile input

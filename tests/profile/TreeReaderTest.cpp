@@ -78,7 +78,7 @@ TEST(NEXUSTreeReaderTest, EdgeLengths) {
         {"t = (A:.5,B);", 0.5f}, // read as a word by the Scanner, still a number
         {"t = (A:1.5e-3,B);", 1.5e-3f},
         {"t = (A: 7,B);", 7.0f},
-        {"t = (A:1e300,B);", 3.4028235e38f}, // kept within float
+        {"t = (A:3.4028235e38,B);", 3.4028235e38f}, // the largest float
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -86,6 +86,17 @@ TEST(NEXUSTreeReaderTest, EdgeLengths) {
         ASSERT_EQ(r.Read(), 0);
         EXPECT_TRUE(r.tree.IsFlag(TF_EDGES));
         EXPECT_FLOAT_EQ(r.tree.GetIthNode(0)->GetEdgeLength(), c.a);
+    }
+}
+
+TEST(NEXUSTreeReaderTest, LengthsThatAreNoNumbersAreRefused) {
+    // Neither "not a number" nor an infinite length can be kept and written back.
+    for (const char* text : {"t = (A:nan,B);", "t = (A:NaN,B);", "t = (A:inf,B);",
+                             "t = (A:-inf,B);", "t = (A:infinity,B);", "t = (A:1e300,B);",
+                             "t = (A:1e39,B);", "t = (A:1e999,B);", "t = (A:3.5e38,B);"}) {
+        SCOPED_TRACE(text);
+        Reading<NEXUSTreeReader> r(text);
+        EXPECT_EQ(r.Read(), kErrBadNumber);
     }
 }
 

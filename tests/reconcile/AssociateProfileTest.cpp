@@ -262,6 +262,7 @@ const ErrorCase kErrorCases[] = {
     {"NTAX zero", "NTAX = 0; RANGE a: A; TREE g = a; END;", 25, false},
     {"NTAX negative", "NTAX = -2; RANGE a: A, b: B; TREE g = (a,b); END;", 25, false},
     {"NTAX below one", "NTAX = 0.5; RANGE a: A; TREE g = a; END;", 25, false},
+    {"NTAX a fraction", "NTAX = 2.5; RANGE a: A, b: B; TREE g = (a,b); END;", 25, false},
     {"NTAX beyond a label table", "NTAX = 1e9; RANGE a: A; TREE g = a; END;", 52, false},
     {"NTAX without semicolon", "NTAX = 2 RANGE a: A, b: B; TREE g = (a,b); END;", 6, false},
     {"an unknown gene in a tree", "NTAX = 2; RANGE a: A, b: B; TREE g = (a,x); END;", 19, true},

@@ -24,11 +24,12 @@ TEST(ErrorsTest, MessagesQuoteTheSavedToken) {
         {53, "Homo<-- invalid symbol"},
         {57, "\"Homo\" encoding of pictures is not supported"},
         {59, "Tree description is missing one or more taxa"},
+        {60, "Reading was stopped before the end of the file"},
         {0, "Undocumented error"},
         {47, "Undocumented error"},
         {48, "Undocumented error"},
         {49, "Undocumented error"},
-        {60, "Undocumented error"},
+        {61, "Undocumented error"},
         {-3, "Undocumented error"},
     };
     SaveToken("Homo");

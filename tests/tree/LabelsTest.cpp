@@ -323,14 +323,14 @@ TEST(LabelsWrite, CommandsHaveTheirExactText) {
     EXPECT_EQ(numbers.str(),
               "\tTRANSLATE\n\t\t1\tHomo_sapiens,\n\t\t2\tMus,\n\t\t3\t'Bob''s'\n\t\t;\n");
 
-    // Tokens read from a file are written back as they were, quoted when they need it.
-    ASSERT_EQ(WithScanner("h Homo_sapiens, 'm 1' Mus, b 'Bob''s';",
+    // The table written maps the label numbers that trees are written with, whatever
+    // tokens, in whatever order, the table read used.
+    ASSERT_EQ(WithScanner("m Mus, 'b 1' 'Bob''s', h Homo_sapiens;",
                           [&](Scanner& s) { return labels.ReadTranslateTable(s, false); }),
               0);
     std::ostringstream tokens;
     EXPECT_TRUE(labels.WriteTranslateTable(tokens));
-    EXPECT_EQ(tokens.str(),
-              "\tTRANSLATE\n\t\th\tHomo_sapiens,\n\t\t'm 1'\tMus,\n\t\tb\t'Bob''s'\n\t\t;\n");
+    EXPECT_EQ(tokens.str(), numbers.str());
 
     Labels empty;
     std::ostringstream none;

@@ -129,9 +129,20 @@ TEST(ScannerTest, PrintableCommentIsLoggedAndHandedOverOnce) {
     EXPECT_FALSE(scanner.GetComments().has_value());
 }
 
+TEST(ScannerTest, PrintableCommentsTurnTheirEscapesBackIntoBrackets) {
+    StringLogSink log;
+    ScopedLogSink installed(&log);
+    std::istringstream in("[!fam\\x5Dily [x \\x5Cx5D C:\\x] y");
+    Scanner scanner(&in);
+    EXPECT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_EQ(std::string(scanner.GetBuffer()), "y");
+    EXPECT_EQ(scanner.GetComments(), "fam]ily [x \\x5D C:\\x");
+    EXPECT_EQ(log.Text(), "fam]ily [x \\x5D C:\\x\n");
+}
+
 TEST(ScannerTest, PrintableCommentWithoutSinkIsKept) {
     ASSERT_EQ(GetLogSink(), nullptr);
-    std::istringstream in("[!" + Repeat('c', 3000) + "]");
+    std::istringstream in("[!" + Repeat('c', Scanner::kMaxCommentLength + 1000) + "]");
     Scanner scanner(&in);
     EXPECT_EQ(scanner.GetToken(), ttNULL);
     const std::optional<std::string> comment = scanner.GetComments();

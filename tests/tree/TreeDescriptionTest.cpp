@@ -278,15 +278,47 @@ TEST(TreeWriterTest, NexusHeaderForUnrootedAndDefaultTrees) {
     EXPECT_EQ(Nexus(t), "\tUTREE * t1= ((A,B),C);\n");
 }
 
-TEST(TreeWriterTest, PhylipUsesGeneralFloatFormat) {
+TEST(TreeWriterTest, PhylipUsesGeneralFloatFormatWhereItIsExact) {
     Tree t;
     BuildABC(t);
     t.SetFlag(TF_EDGES);
     t[0]->SetEdgeLength(0.5f);
-    t[1]->SetEdgeLength(1234567.0f);
+    t[1]->SetEdgeLength(1234567.0f); // six significant digits would lose the last one
     t[2]->SetEdgeLength(0.125f);
     t[0]->GetAnc()->SetEdgeLength(2.0f);
-    EXPECT_EQ(Phylip(t), "((A:0.5,B:1.23457e+06):2,C:0.125)");
+    EXPECT_EQ(Phylip(t), "((A:0.5,B:1234567):2,C:0.125)");
+    // An exponent has no "+", at which the Scanner would end the number.
+    t[1]->SetEdgeLength(1e30f);
+    EXPECT_EQ(Phylip(t), "((A:0.5,B:1e30):2,C:0.125)");
+}
+
+TEST(TreeWriterTest, LengthsAreWrittenSoThatTheyReadBackUnchanged) {
+    struct Case {
+        float length;
+        const char* written; // as a NEXUS tree writes it
+    };
+    const Case cases[] = {
+        {1.0f, "1.000000"},
+        {0.125f, "0.125000"},
+        {0.1f, "0.100000"},
+        {1e-7f, "1e-07"},
+        {1.5e-6f, "1.5e-06"},
+        {0.1234567f, "0.1234567"},
+        {3.3333334e-5f, "3.3333334e-05"},
+        {0.0f, "0.000000"},
+        {1e30f, "1000000015047466219876688855040.000000"}, // exact as fixed decimals
+        {3.4028235e38f, "340282346638528859811704183484516925440.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Tree t;
+        BuildABC(t);
+        t.SetFlag(TF_EDGES);
+        t[0]->SetEdgeLength(c.length);
+        const std::string text = Nexus(t);
+        const std::string expected = std::string("A:") + c.written + ",";
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
 }
 
 TEST(TreeWriterTest, LeafLabelsInWrittenForm) {
