@@ -110,7 +110,8 @@ bool BlastPageScanner::skipAlignment() {
     do {
         if (!readLine()) return false;
     } while (line_.size() < 2);
-    while (line_.front() != '<') {
+    // Blank lines may stand anywhere in the alignment.
+    while (line_.empty() || line_.front() != '<') {
         if (!readLine()) return false;
     }
     // The tag that ends the alignment may be the heading of the next section.
