@@ -1,0 +1,21 @@
+#include "Interrupts.h"
+
+#include "AtomicFile.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+extern "C" void EndOnSignal(int signal) {
+    RemoveTemporaryFiles(+[](const char* path) { ::unlink(path); });
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // delivered when the handler returns: qnl ends by the signal
+}
+
+} // namespace
+
+void RemoveTemporaryFilesOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        std::signal(signal, EndOnSignal);
+}
