@@ -16,6 +16,8 @@ extern "C" void EndOnSignal(int signal) {
 } // namespace
 
 void RemoveTemporaryFilesOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        std::signal(signal, EndOnSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        // A signal ignored when qnl starts (nohup, a background job) stays ignored.
+        if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+    }
 }
