@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -118,10 +119,14 @@ TEST(BlastImportTest, GoodPageGivesProjectTextWithCRLFLineEnds) {
     EXPECT_EQ(Import(page, text), kBlastImportOK);
     EXPECT_EQ(text, kGoodProject);
 
-    // A page saved with CR LF line ends converts to the same text.
+    // A page saved with CR LF or CR line ends converts to the same text.
     std::string fromCRLF;
     EXPECT_EQ(Import(WithCRLF(page), fromCRLF), kBlastImportOK);
     EXPECT_EQ(fromCRLF, kGoodProject);
+    std::string crOnly = page, fromCR;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    EXPECT_EQ(Import(crOnly, fromCR), kBlastImportOK);
+    EXPECT_EQ(fromCR, kGoodProject);
 }
 
 TEST(BlastImportTest, GoodPageReadsAsProject) {
