@@ -35,10 +35,9 @@ std::string InputName(const std::string& path);
 bool ReadInput(const std::string& path, std::string& text, InputKind kind);
 
 /// Reads text as the project file name. What the reader logs goes to standard error (or
-/// nowhere without withNotes). On
-/// failure prints "NAME:LINE:COLUMN: error CODE: MESSAGE", the offending line (a window of
-/// it, control characters escaped) and a caret under the offending token on standard
-/// error, and returns the code; 0 on success. text is kept.
+/// nowhere without withNotes). On failure prints "NAME:LINE:COLUMN: error CODE: MESSAGE",
+/// the offending line (a window of it, control characters escaped) and a caret under the
+/// offending token on standard error, and returns the code; 0 on success. text is kept.
 int ReadProjectFromText(ReconcileProject& project, const std::string& name, std::string& text,
                         bool withNotes = true);
 
