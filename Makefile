@@ -26,7 +26,9 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target qnl_bench
 	@$(BENCH_BUILD)/bench/qnl_bench
 
-run: build
+# Builds only the tool the example runs, not every test program.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target qnl
 	@scripts/run-example $(BUILD)
 
 format:

@@ -1,23 +1,78 @@
 #ifndef QNL_ANALYSIS_ATOMICFILE_H
 #define QNL_ANALYSIS_ATOMICFILE_H
 
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
-/// Results of WriteFileAtomically.
+/// Results of writing a file atomically.
 enum class AtomicWrite : int {
     kDone = 0,
-    kCannotCreate = 1, // no temporary file could be made in the target's folder
-    kWriteFailed = 2,  // write answered false or the stream failed; nothing was replaced
-    kCannotReplace = 3 // the finished temporary file could not be renamed over the target
+    kCannotCreate = 1,  // no temporary file could be made in the target's folder
+    kWriteFailed = 2,   // write answered false or the stream failed; nothing was replaced
+    kCannotReplace = 3, // the finished temporary file could not be renamed over the target
+    kNotAFile = 4,      // the target is a folder, a device, a FIFO or a socket: left alone
 };
 
-/// Writes a file so that a failure never costs the previous contents: write fills a new
-/// temporary file in the same folder as path (so that the rename stays on one file
-/// system), which, once written, flushed and closed without error, is renamed over path.
-/// On any failure the temporary file is removed and path is left as it was.
+/// Why a write failed, in words for the user ("" for kDone).
+const char* AtomicWriteMessage(AtomicWrite result);
+
+/// Whether path may be written atomically, as far as can be told before writing: kDone
+/// for a regular file or a new name (symbolic links followed), kNotAFile for anything
+/// else there, kCannotCreate for a name that cannot be a file (a loop of links, a name
+/// ending in "/"). AtomicFile checks the same; callers check early to fail before a long
+/// computation rather than after it.
+AtomicWrite CheckAtomicTarget(const std::string& path);
+
+/// A file written so that a failure never costs the previous contents.
+///
+/// The new contents go to a new temporary file ".NAME.N.tmp" in the target's folder (so
+/// that the rename stays on one file system), which Commit, once everything is written,
+/// flushed and closed without error, renames over the target. A symbolic link at the
+/// target is written through: its target is replaced, and the link stays. A target that
+/// exists but is not a regular file is refused. A file that is replaced keeps its
+/// permissions (the temporary file gets them before anything is written to it). On any
+/// failure, and when the object is destroyed without Commit, the temporary file is
+/// removed and the target is left as it was; a program ended by a signal removes it with
+/// RemoveTemporaryFiles.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::string& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// kDone while the temporary file is open and every write so far succeeded.
+    AtomicWrite Status() const;
+    /// Where the new contents are written.
+    std::ostream& Stream();
+    /// Finishes the temporary file and puts it in the target's place; kDone on success.
+    /// With finished false (the writer gave up) the temporary file is removed instead and
+    /// kWriteFailed returned.
+    AtomicWrite Commit(bool finished = true);
+
+private:
+    void abandon();
+
+    class Buffer;
+    std::string temporary_;
+    std::string target_;
+    AtomicWrite status_ = AtomicWrite::kDone;
+    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<std::ostream> stream_;
+    int slot_ = -1;
+};
+
+/// Writes path through an AtomicFile: write fills the stream and answers whether it got
+/// everything written.
 AtomicWrite WriteFileAtomically(const std::string& path,
                                 const std::function<bool(std::ostream&)>& write);
+
+/// Calls remove(path) for every temporary file an AtomicFile is writing at this moment.
+/// It reads only memory set aside for it, so a signal handler may call it (with a remove
+/// that is safe there, such as POSIX unlink) before the program ends.
+void RemoveTemporaryFiles(void (*remove)(const char* path));
 
 #endif

@@ -81,6 +81,9 @@ public:
     /// and relative IMPORT file names are found beside it. The second argument is unused.
     /// A file that cannot be opened reads as empty: error 23 naming it.
     virtual int Read(const char* path, const char* unused = nullptr);
+    /// Reads a project from s as Read reads the file path (named in error 23, IMPORT file
+    /// names found beside it), for a text already taken from the file.
+    virtual int ReadNamedStream(std::istream* s, const std::string& path);
     /// Writes the whole project file. True when it was written whole: false when the stream
     /// failed or the user stopped the writing of trees.
     virtual bool Write(std::ostream& os);

@@ -51,12 +51,17 @@ long offendingTokenLength() {
 } // namespace
 
 int ReconcileProject::Read(const char* path, const char*) {
-    sourcePath = path ? path : "";
-    fileName = sourcePath.substr(0, kMaxFileNameLength);
-    std::ifstream file(sourcePath, std::ios::binary);
+    const std::string name = path ? path : "";
+    std::ifstream file(name, std::ios::binary);
     // A file that cannot be opened reads as empty and so is not a NEXUS file (23), which
     // names it.
-    return ReadStream(&file);
+    return ReadNamedStream(&file, name);
+}
+
+int ReconcileProject::ReadNamedStream(std::istream* s, const std::string& path) {
+    sourcePath = path;
+    fileName = sourcePath.substr(0, kMaxFileNameLength);
+    return ReadStream(s);
 }
 
 int ReconcileProject::ReadStream(std::istream* s) {

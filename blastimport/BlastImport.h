@@ -2,6 +2,7 @@
 #define QNL_BLASTIMPORT_BLASTIMPORT_H
 
 #include "BlastImportStatus.h"
+#include "BlastPage.h"
 
 #include <iosfwd>
 #include <string>
@@ -17,5 +18,7 @@ inline constexpr const char* kBlastServerURL = "http://kestrin.example.org/blast
 /// without species or genes; a page without the species tree or the gene tree gives
 /// kBlastNotHTML. Any bytes may be given: reading stops at the end of the stream.
 int ImportHTML(std::istream& page, std::string& projectText);
+/// The same, also giving what was found on the page (as far as it was scanned).
+int ImportHTML(std::istream& page, std::string& projectText, BlastPage& content);
 
 #endif

@@ -47,11 +47,21 @@ int BlastPageScanner::Scan(BlastPage& result) {
     return status;
 }
 
+// Lines end in LF, CR LF (pages saved on another system) or a CR alone (old Macintosh
+// systems), so that no carriage return is left inside a line and its names.
 bool BlastPageScanner::readLine() {
-    if (!std::getline(page_, line_)) return false;
-    // Pages saved on another system keep their CR before each LF.
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    return true;
+    line_.clear();
+    using traits = std::char_traits<char>;
+    // Through the stream, not its buffer: a failing read (a folder, say) ends the page.
+    for (int c = page_.get();; c = page_.get()) {
+        if (traits::eq_int_type(c, traits::eof())) return !line_.empty();
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (page_.peek() == '\n') page_.get();
+            return true;
+        }
+        line_ += static_cast<char>(c);
+    }
 }
 
 bool BlastPageScanner::lineHas(const char* marker) const {
@@ -110,7 +120,8 @@ bool BlastPageScanner::skipAlignment() {
     do {
         if (!readLine()) return false;
     } while (line_.size() < 2);
-    while (line_.front() != '<') {
+    // Blank lines may stand anywhere in the alignment.
+    while (line_.empty() || line_.front() != '<') {
         if (!readLine()) return false;
     }
     // The tag that ends the alignment may be the heading of the next section.

@@ -11,7 +11,7 @@
 ///
 /// The page is not parsed as HTML: lines are searched for the headings the server
 /// writes before each section (the sequence summary, the species tree, the gene tree
-/// and the CLUSTALW alignment). Lines may be of any length and may end in CR LF or LF.
+/// and the CLUSTALW alignment). Lines may be of any length and may end in LF, CR LF or CR.
 class BlastPageScanner {
 public:
     explicit BlastPageScanner(std::istream& page) : page_(page) {}

@@ -1,6 +1,7 @@
 #include "BlastProjectText.h"
 
 #include "BlastImport.h"
+#include "NameForms.h"
 
 #include <algorithm>
 
@@ -10,17 +11,20 @@ namespace {
 // ends are CR LF.
 constexpr const char* kLineEnd = "\r\n";
 
-std::string NexusSpeciesName(const std::string& name) {
+// Names are written as the server's trees write them, with "_" for each blank, and quoted
+// where they hold anything else that cannot stand in a NEXUS word (a quote, a comma, a
+// parenthesis...), so that the project reads back with the names of the page.
+std::string NexusName(const std::string& name) {
     std::string written = name;
     std::replace(written.begin(), written.end(), ' ', '_');
-    return written;
+    return OutputString(written);
 }
 
 // A gene without a valid species index gets an empty host list rather than a wrong one.
 std::string GeneSpeciesName(const BlastPage& page, std::size_t gene) {
     if (gene >= page.geneSpecies.size()) return "";
     const std::size_t species = page.geneSpecies[gene];
-    return species < page.species.size() ? NexusSpeciesName(page.species[species]) : "";
+    return species < page.species.size() ? NexusName(page.species[species]) : "";
 }
 
 void AppendLine(std::string& out, const std::string& text) {
@@ -41,7 +45,7 @@ void AppendProjectText(const BlastPage& page, std::string& out) {
     AppendLine(out, "\tDIMENSIONS NTAX = " + std::to_string(page.species.size()) + ";");
     AppendLine(out, "\tTAXLABELS");
     for (const std::string& name : page.species)
-        AppendLine(out, "\t\t" + NexusSpeciesName(name));
+        AppendLine(out, "\t\t" + NexusName(name));
     AppendLine(out, "\t\t;");
     AppendLine(out, "ENDBLOCK;");
 
@@ -50,7 +54,7 @@ void AppendProjectText(const BlastPage& page, std::string& out) {
     AppendLine(out, "\tNTAX =" + std::to_string(page.genes.size()) + ";");
     AppendLine(out, "\tRANGE");
     for (std::size_t i = 0; i < page.genes.size(); ++i) {
-        std::string entry = "\t\t" + page.genes[i] + "\t:\t" + GeneSpeciesName(page, i);
+        std::string entry = "\t\t" + NexusName(page.genes[i]) + "\t:\t" + GeneSpeciesName(page, i);
         if (i + 1 < page.genes.size()) entry += ",";
         AppendLine(out, entry);
     }

@@ -7,9 +7,9 @@
 
 /// Appends the project file made from a scanned page to out: a TAXA block of the species,
 /// a DISTRIBUTION block giving each gene its species and holding the gene tree, and a
-/// TREES block with the species tree. Lines end in CR LF. Species names have their blanks
-/// written as "_"; gene names and tree texts are copied as they stand. Both tree texts
-/// must be present.
+/// TREES block with the species tree. Lines end in CR LF. Species and gene names have
+/// their blanks written as "_" and are quoted where NEXUS needs it (OutputString); tree
+/// texts are copied as they stand. Both tree texts must be present.
 void AppendProjectText(const BlastPage& page, std::string& out);
 
 #endif

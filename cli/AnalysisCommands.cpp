@@ -37,8 +37,8 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return 1;
     const int block = FindBlock(project, o.block);
-    if (block < 0) return 1;
-    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return 1;
+    if (block < 0) return kExitUsage;
+    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
     project.SetCurrentBlock(block);
     TerminalProgress progress("Species trees");
     project.ShowCosts();
@@ -53,7 +53,7 @@ int GeneCosts(const std::string& path, int speciesTree) {
     ReconcileProject project;
     if (!LoadProject(path, project)) return 1;
     const int species = CheckSpeciesTree(project, speciesTree);
-    if (species < 0) return 1;
+    if (species < 0) return kExitUsage;
     project.SetHostTree(species);
     TerminalProgress progress("Gene blocks");
     project.ShowAssociateCosts();
@@ -82,8 +82,12 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
         return nullptr;
     }
     auto project = std::make_unique<ReconcileProject>();
-    if (!LoadProject(o.path, *project) || !ExcludeBlocks(*project, o.excluded)) {
-        status = 1;
+    if (!LoadProject(o.path, *project)) {
+        status = kExitFailure;
+        return nullptr;
+    }
+    if (!ExcludeBlocks(*project, o.excluded)) {
+        status = kExitUsage;
         return nullptr;
     }
     project->SetOptimalityCriterion(*criterion);

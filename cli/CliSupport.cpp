@@ -1,12 +1,16 @@
 #include "CliSupport.h"
 
+#include "AtomicFile.h"
 #include "Errors.h"
+#include "PrintableText.h"
+#include "ProjectText.h"
 #include "ReconcileProject.h"
 #include "StreamLocation.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 void StdStreamLogSink::Append(std::string_view text) {
@@ -14,45 +18,93 @@ void StdStreamLogSink::Append(std::string_view text) {
     os_.flush();
 }
 
+std::string InputName(const std::string& path) {
+    return path == "-" ? "<stdin>" : path;
+}
+
+bool ReadInput(const std::string& path, std::string& text, InputKind kind) {
+    const bool standardInput = path == "-";
+    std::FILE* in = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        std::cerr << "qnl: cannot open " << Printable(path) << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    std::string reason;
+    const TextRead read = kind == InputKind::kProject
+                              ? ReadProjectText(in, text, reason)
+                              : ReadTextOnce(in, text, reason, kMaxProjectTextBytes);
+    if (!standardInput) std::fclose(in);
+    if (read == TextRead::kCannotRead) {
+        std::cerr << "qnl: cannot read " << Printable(InputName(path)) << ": " << reason << "\n";
+        return false;
+    }
+    if (read == TextRead::kTooLarge) {
+        std::cerr << "qnl: " << Printable(InputName(path)) << " is larger than "
+                  << (kMaxProjectTextBytes >> 20) << " MiB, more than qnl reads\n";
+        return false;
+    }
+    return true;
+}
+
+int ReadProjectFromText(ReconcileProject& project, const std::string& name, std::string& text,
+                        bool withNotes) {
+    // What the reader logs (printable comments of the file, notes on the blocks) is no part
+    // of the command's report or JSON.
+    StdStreamLogSink notes(std::cerr);
+    ScopedLogSink logTo(withNotes ? &notes : nullptr);
+    std::istringstream stream(std::move(text));
+    const int code = project.ReadNamedStream(&stream, name);
+    text = std::move(stream).str();
+    if (code == 0) return 0;
+
+    const TextLocation at = LocateStreamPosition(text, project.GetLastStreamPos());
+    std::cerr << Printable(name) << ":" << at.line << ":" << at.column << ": error " << code << ": "
+              << Printable(GetErrorMsg(code)) << "\n";
+    const std::string_view line = LineAt(text, at.offset);
+    if (!line.empty()) {
+        const std::size_t lineStart = static_cast<std::size_t>(line.data() - text.data());
+        const EchoedLine echo = EchoLine(line, static_cast<std::size_t>(at.offset) - lineStart);
+        std::cerr << echo.text << "\n" << echo.caret << "\n";
+    }
+    return code;
+}
+
+bool LoadProject(const std::string& path, ReconcileProject& project) {
+    std::string text;
+    return ReadInput(path, text, InputKind::kProject) &&
+           ReadProjectFromText(project, InputName(path), text) == 0;
+}
+
 namespace {
 
-std::string LineAt(std::string_view text, long offset) {
-    if (offset > static_cast<long>(text.size())) offset = static_cast<long>(text.size());
-    std::size_t begin = text.rfind('\n', offset > 0 ? offset - 1 : 0);
-    begin = (begin == std::string_view::npos || offset == 0) ? 0 : begin + 1;
-    std::size_t end = text.find('\n', offset);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(begin, end - begin));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+void ReportWriteFailure(const std::string& path, AtomicWrite result) {
+    std::cerr << "qnl: cannot write " << Printable(path) << ": " << AtomicWriteMessage(result)
+              << "\n";
 }
 
 } // namespace
 
-bool LoadProject(const std::string& path, ReconcileProject& project) {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) {
-        std::cerr << "qnl: cannot open " << path << "\n";
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(probe)),
-                           std::istreambuf_iterator<char>());
-    probe.close();
+bool CheckOutputPath(const std::string& path) {
+    const AtomicWrite result = CheckAtomicTarget(path);
+    if (result == AtomicWrite::kDone) return true;
+    ReportWriteFailure(path, result);
+    return false;
+}
 
-    const int code = project.Read(path.c_str());
-    if (code == 0) return true;
-    const std::string message = GetErrorMsg(code);
-    const TextLocation at = LocateStreamPosition(text, project.GetLastStreamPos());
-    std::cerr << path << ":" << at.line << ":" << at.column << ": error " << code << ": " << message
-              << "\n";
-    const std::string line = LineAt(text, at.offset);
-    if (!line.empty()) {
-        std::cerr << line << "\n";
-        std::string caret;
-        for (int i = 1; i < at.column && i <= static_cast<int>(line.size()); i++)
-            caret += line[i - 1] == '\t' ? '\t' : ' ';
-        std::cerr << caret << "^\n";
-    }
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+    const AtomicWrite result = WriteFileAtomically(path, write);
+    if (result == AtomicWrite::kDone) return true;
+    ReportWriteFailure(path, result);
+    return false;
+}
+
+bool SaveProject(ReconcileProject& project, const std::string& path) {
+    static_assert(ReconcileProject::kSaveCannotCreate == int(AtomicWrite::kCannotCreate) &&
+                  ReconcileProject::kSaveWriteFailed == int(AtomicWrite::kWriteFailed) &&
+                  ReconcileProject::kSaveCannotReplace == int(AtomicWrite::kCannotReplace));
+    const int result = project.Save(path);
+    if (result == ReconcileProject::kSaved) return true;
+    ReportWriteFailure(path, static_cast<AtomicWrite>(result));
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "Criterion.h"
 #include "LogStream.h"
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -22,10 +23,40 @@ private:
     std::ostream& os_;
 };
 
-/// Reads the project at path. On failure prints "PATH:LINE:COLUMN: error CODE: MESSAGE",
-/// the offending line and a caret under the offending token on standard error, and
-/// returns false.
+/// What a file read by ReadInput is expected to be.
+enum class InputKind { kProject, kOther };
+
+/// The name a file given on the command line is reported by ("<stdin>" for "-").
+std::string InputName(const std::string& path);
+
+/// Reads the file at path ("-": standard input) into text, once, and at most as much as a
+/// project may be; a project is not read beyond a start that is no NEXUS header. False
+/// (having said why on standard error) when it cannot be opened or read or is too large.
+bool ReadInput(const std::string& path, std::string& text, InputKind kind);
+
+/// Reads text as the project file name. What the reader logs goes to standard error (or
+/// nowhere without withNotes). On failure prints "NAME:LINE:COLUMN: error CODE: MESSAGE",
+/// the offending line (a window of it, control characters escaped) and a caret under the
+/// offending token on standard error, and returns the code; 0 on success. text is kept.
+int ReadProjectFromText(ReconcileProject& project, const std::string& name, std::string& text,
+                        bool withNotes = true);
+
+/// ReadInput and ReadProjectFromText of the project at path ("-": standard input).
 bool LoadProject(const std::string& path, ReconcileProject& project);
+
+/// Exit statuses: a failure (a file that cannot be read or written), and a wrong command
+/// line (an unknown option, or an option value that the project cannot satisfy).
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+/// Whether path can take a file that qnl writes, checked before the work that fills it;
+/// says why not on standard error.
+bool CheckOutputPath(const std::string& path);
+/// Writes path atomically (AtomicFile) with write, which answers whether it wrote
+/// everything; on failure says why on standard error and returns false.
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+/// Saves the project to path (ReconcileProject::Save); on failure says why.
+bool SaveProject(ReconcileProject& project, const std::string& path);
 
 /// "dl", "dup" or "dc" (also the words "duplication", "duplications", "deep-coalescence").
 std::optional<Criterion> ParseCriterion(const std::string& text);

@@ -4,12 +4,13 @@
 #include "BlastImportStatus.h"
 #include "CliSupport.h"
 #include "Commands.h"
+#include "PrintableText.h"
 #include "ReconcileProject.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -17,41 +18,60 @@ namespace {
 int SaveSpeciesTrees(const std::string& path, const std::string& out) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
+    if (!CheckOutputPath(out)) return kExitFailure;
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
-    const AtomicWrite result = WriteFileAtomically(
-        out, [&project](std::ostream& os) { return project.SaveHostTrees(os); });
-    if (result != AtomicWrite::kDone) {
-        std::cerr << "qnl: cannot write " << out << "\n";
-        return 1;
-    }
-    std::cout << "wrote " << project.GetNumHostTrees() << " species trees to " << out << "\n";
+    if (!LoadProject(path, project)) return kExitFailure;
+    if (!WriteOutput(out, [&project](std::ostream& os) { return project.SaveHostTrees(os); }))
+        return kExitFailure;
+    std::cout << "wrote " << project.GetNumHostTrees() << " species trees to " << Printable(out)
+              << "\n";
     return 0;
 }
 
-int ImportBlast(const std::string& page, const std::string& out) {
-    std::ifstream in(page, std::ios::binary);
-    if (!in) {
-        std::cerr << "qnl: cannot open " << page << "\n";
-        return 1;
+struct ImportOptions {
+    std::string page;
+    std::string out;
+    bool unchecked = false;
+};
+
+// The converted text is read back as a project before it is given out: a page whose
+// names or trees do not make a project fails here, with the place in the text, rather
+// than later in the hands of whoever reads the file.
+bool ConvertedTextReads(const ImportOptions& o, const BlastPage& content, std::string& text) {
+    if (content.genes.empty()) {
+        std::cerr << Printable(InputName(o.page))
+                  << ": the page has no sequence summary: there are no genes to import\n";
+        return false;
     }
+    ReconcileProject project;
+    if (ReadProjectFromText(project, "(converted " + InputName(o.page) + ")", text, false) == 0)
+        return true;
+    std::cerr << "qnl: the page does not convert into a project that reads (--unchecked writes "
+                 "the text all the same, to be mended by hand)\n";
+    return false;
+}
+
+int ImportBlast(const ImportOptions& o) {
+    if (!o.out.empty() && !CheckOutputPath(o.out)) return kExitFailure;
+    std::string html;
+    if (!ReadInput(o.page, html, InputKind::kOther)) return kExitFailure;
+    std::istringstream in(std::move(html));
     std::string text;
-    const int status = ImportHTML(in, text);
+    BlastPage content;
+    const int status = ImportHTML(in, text, content);
     if (status != kBlastImportOK) {
-        std::cerr << page << ": error " << status << ": " << BlastImportMessage(status) << "\n";
-        return 1;
+        std::cerr << Printable(InputName(o.page)) << ": error " << status << ": "
+                  << BlastImportMessage(status) << "\n";
+        return kExitFailure;
     }
-    if (out.empty()) {
+    if (!o.unchecked && !ConvertedTextReads(o, content, text)) return kExitFailure;
+    if (o.out.empty()) {
         std::cout << text;
-        return std::cout.good() ? 0 : 1;
+        return std::cout.good() ? 0 : kExitFailure;
     }
-    const AtomicWrite result =
-        WriteFileAtomically(out, [&text](std::ostream& os) { return bool(os << text); });
-    if (result != AtomicWrite::kDone) {
-        std::cerr << "qnl: cannot write " << out << "\n";
-        return 1;
-    }
-    return 0;
+    return WriteOutput(o.out, [&text](std::ostream& os) { return bool(os << text); })
+               ? 0
+               : kExitFailure;
 }
 
 } // namespace
@@ -67,12 +87,15 @@ void RegisterFileCommands(CLI::App& app) {
         cmd->callback([path, out] { SetCommandStatus(SaveSpeciesTrees(*path, *out)); });
     }
     {
-        auto page = std::make_shared<std::string>();
-        auto out = std::make_shared<std::string>();
+        auto o = std::make_shared<ImportOptions>();
         auto* cmd = app.add_subcommand("import-blast",
                                        "Turn a saved BLAST2 result page (HTML) into project text");
-        cmd->add_option("page", *page, "Saved BLAST2 result page")->required();
-        cmd->add_option("-o,--output", *out, "Project file to write (standard output when absent)");
-        cmd->callback([page, out] { SetCommandStatus(ImportBlast(*page, *out)); });
+        cmd->add_option("page", o->page, "Saved BLAST2 result page (- for standard input)")
+            ->required();
+        cmd->add_option("-o,--output", o->out,
+                        "Project file to write (standard output when absent)");
+        cmd->add_flag("--unchecked", o->unchecked,
+                      "Give out the text even when it does not read as a project");
+        cmd->callback([o] { SetCommandStatus(ImportBlast(*o)); });
     }
 }

@@ -2,6 +2,7 @@
 
 #ifdef QNL_HAVE_PICTURES
 #include "PictureTarget.h"
+#include "PrintableText.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ bool DrawPicture(const std::string& path, int width, int height,
     const QString file = QString::fromStdString(path);
     PictureFormat format;
     if (!PictureTarget::FormatForPath(file, format)) {
-        error = "the picture must be a .png, .svg or .pdf file: " + path;
+        error = "the picture must be a .png, .svg or .pdf file: " + Printable(path);
         return false;
     }
     if (width <= 0 || height <= 0) {
@@ -54,13 +55,12 @@ bool DrawPicture(const std::string& path, int width, int height,
     }
     EnsureGuiApplication();
     PictureTarget picture;
-    if (!picture.Begin(file, width, height, format)) {
-        error = "cannot create " + path;
-        return false;
-    }
-    draw(VRect(0, 0, width, height));
-    if (!picture.End()) {
-        error = "cannot write " + path;
+    const bool begun = picture.Begin(file, width, height, format);
+    if (begun) draw(VRect(0, 0, width, height));
+    if (!begun || !picture.End()) {
+        error = "cannot write " + Printable(path);
+        if (picture.WriteResult() != AtomicWrite::kDone)
+            error += std::string(": ") + AtomicWriteMessage(picture.WriteResult());
         return false;
     }
     return true;

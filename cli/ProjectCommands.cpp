@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Pictures.h"
+#include "PrintableText.h"
 #include "ReconcileProject.h"
 #include "ReconciledTree.h"
 #include "TreePlot.h"
@@ -106,7 +107,7 @@ int Costs(const CostsOptions& o) {
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0 || !ChooseGeneTrees(project, o.geneTrees) ||
         !ExcludeBlocks(project, o.excluded))
-        return 1;
+        return kExitUsage;
     project.SetOptimalityCriterion(*criterion);
     project.SetHostTree(species);
     project.ReconcileCurrentTrees();
@@ -159,17 +160,14 @@ int Write(const std::string& path, const std::string& out) {
     // The project text itself may go to standard output.
     StdStreamLogSink sink(out.empty() ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
+    if (!out.empty() && !CheckOutputPath(out)) return kExitFailure;
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
+    if (!LoadProject(path, project)) return kExitFailure;
     if (out.empty()) {
         project.Write(std::cout);
-        return std::cout.good() ? 0 : 1;
+        return std::cout.good() ? 0 : kExitFailure;
     }
-    if (project.Save(out) != ReconcileProject::kSaved) {
-        std::cerr << "qnl: cannot write " << out << "\n";
-        return 1;
-    }
-    return 0;
+    return SaveProject(project, out) ? 0 : kExitFailure;
 }
 
 // ------------------------------------------------------------------------------ constraint
@@ -220,9 +218,9 @@ int Draw(const DrawOptions& o) {
     if (!LoadProject(o.path, project)) return 1;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     const int block = FindBlock(project, o.block);
-    if (species < 0 || block < 0) return 1;
+    if (species < 0 || block < 0) return kExitUsage;
     AssociateProfile& genes = *project.GetIthBlock(block);
-    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return 1;
+    if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
     project.SetHostTree(species);
     project.SetCurrentBlock(block);
     project.ReconcileCurrentTrees();
@@ -252,9 +250,9 @@ int Draw(const DrawOptions& o) {
         error);
     if (!ok) {
         std::cerr << "qnl: " << error << "\n";
-        return 1;
+        return kExitFailure;
     }
-    std::cout << "wrote " << o.out << "\n";
+    std::cout << "wrote " << Printable(o.out) << "\n";
     return 0;
 }
 

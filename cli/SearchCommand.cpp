@@ -1,13 +1,14 @@
 // qnl search: the heuristic search for the species trees of least cost.
-#include "AtomicFile.h"
 #include "CliSupport.h"
 #include "Commands.h"
+#include "PrintableText.h"
 #include "ReconcileProject.h"
 #include "SearchType.h"
 #include "TerminalProgress.h"
 #include "TerminalQuestions.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,11 +32,30 @@ struct SearchOptions {
     std::string speciesTreesOutput;
     std::string onStop = "keep";
     std::string onConstraintFailure = "continue";
+    bool replace = false;
 };
 
 int Usage(const std::string& message) {
     std::cerr << "qnl: " << message << "\n";
     return 2;
+}
+
+// -o naming the project read replaces its species trees with the trees found: qnl says so,
+// and asks on a terminal as the desktop asks before a search (only Yes goes on).
+bool MayReplaceProjectRead(const SearchOptions& o) {
+    std::error_code ec;
+    if (o.path == "-" || !std::filesystem::equivalent(o.path, o.output, ec)) return true;
+    std::cerr << "qnl: " << Printable(o.output)
+              << " is the project read: the trees found will replace its species trees\n";
+    if (o.replace) return true;
+    TerminalQuestions questions;
+    if (questions.YesNoCancel(
+            "This will replace the species trees in " + Printable(o.output) + "\nProceed?", "") ==
+        kAnswerYes)
+        return true;
+    std::cerr << "qnl: nothing done (--replace lets the trees found replace them without "
+                 "asking)\n";
+    return false;
 }
 
 int Search(const SearchOptions& o) {
@@ -60,10 +80,15 @@ int Search(const SearchOptions& o) {
 
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
+    if ((!o.output.empty() && !CheckOutputPath(o.output)) ||
+        (!o.speciesTreesOutput.empty() && !CheckOutputPath(o.speciesTreesOutput)))
+        return kExitFailure;
     ReconcileProject project;
-    if (!LoadProject(o.path, project) || !ExcludeBlocks(project, o.excluded)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
+    if (!ExcludeBlocks(project, o.excluded)) return kExitUsage;
     const int species = CheckSpeciesTree(project, o.speciesTree);
-    if (species < 0) return 1;
+    if (species < 0) return kExitUsage;
+    if (!o.output.empty() && !MayReplaceProjectRead(o)) return kExitFailure;
     if (o.enforceConstraint && project.GetConstraint() == nullptr) {
         std::cerr << "qnl: the project has no constraint to enforce\n";
         return 1;
@@ -95,17 +120,11 @@ int Search(const SearchOptions& o) {
     }
     project.SetHostTree(0);
 
-    if (!o.output.empty() && project.Save(o.output) != ReconcileProject::kSaved) {
-        std::cerr << "qnl: cannot write " << o.output << "\n";
-        return 1;
-    }
+    if (!o.output.empty() && !SaveProject(project, o.output)) return kExitFailure;
     if (!o.speciesTreesOutput.empty() &&
-        WriteFileAtomically(o.speciesTreesOutput, [&project](std::ostream& os) {
-            return project.SaveHostTrees(os);
-        }) != AtomicWrite::kDone) {
-        std::cerr << "qnl: cannot write " << o.speciesTreesOutput << "\n";
-        return 1;
-    }
+        !WriteOutput(o.speciesTreesOutput,
+                     [&project](std::ostream& os) { return project.SaveHostTrees(os); }))
+        return kExitFailure;
     return 0;
 }
 
@@ -134,6 +153,8 @@ void RegisterSearchCommand(CLI::App& app) {
                     "coalescences)");
     cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
+    cmd->add_flag("--replace", o->replace,
+                  "Let -o replace the species trees of the project read without asking");
     cmd->add_option("--save-species-trees", o->speciesTreesOutput,
                     "Write the trees found as a NEXUS tree file");
     cmd->add_option("--on-stop", o->onStop,

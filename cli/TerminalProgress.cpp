@@ -8,11 +8,13 @@
 namespace {
 
 std::atomic<bool> interrupted{false};
+// What Ctrl-C did before the run took it over.
+void (*outsideRun)(int) = SIG_DFL;
 
 extern "C" void OnInterrupt(int) {
     interrupted = true;
-    // A second Ctrl-C ends the program the usual way.
-    std::signal(SIGINT, SIG_DFL);
+    // A second Ctrl-C ends the program as it would outside the run.
+    std::signal(SIGINT, outsideRun);
 }
 
 } // namespace
@@ -21,11 +23,12 @@ TerminalProgress::TerminalProgress(std::string title)
     : title_(std::move(title)), showing_(::isatty(STDERR_FILENO) != 0),
       start_(std::chrono::steady_clock::now()), lastDrawn_(start_), install_(this) {
     interrupted = false;
-    std::signal(SIGINT, OnInterrupt);
+    outsideRun = std::signal(SIGINT, OnInterrupt);
+    if (outsideRun == SIG_ERR || outsideRun == OnInterrupt) outsideRun = SIG_DFL;
 }
 
 TerminalProgress::~TerminalProgress() {
-    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGINT, outsideRun);
     if (showing_) std::fputs("\r\033[K", stderr);
 }
 

@@ -1,10 +1,33 @@
 // qnl: the analyses of Quenlith without windows, for scripts and large batches.
 #include "Commands.h"
+#include "Interrupts.h"
 #include "Pictures.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// Output that never reached its file (a full disk, a closed pipe) is a failure: the last
+// of it is written only when standard output is flushed at the end.
+bool FlushStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good();
+    if (!flushed)
+        std::cerr << "qnl: cannot write standard output"
+                  << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string())
+                  << "\n";
+    return flushed;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    RemoveTemporaryFilesOnSignals();
     CLI::App app{"qnl: compare gene trees with species trees"};
     app.require_subcommand(1);
     RegisterProjectCommands(app);
@@ -12,13 +35,15 @@ int main(int argc, char** argv) {
     RegisterFileCommands(app);
     RegisterSearchCommand(app);
     RegisterTreeCommand(app);
+    int status = 0;
     try {
         app.parse(argc, argv);
+        status = LastCommandStatus();
     } catch (const CLI::ParseError& e) {
         // A wrong command line exits with status 2 and a usage message.
-        int rc = app.exit(e);
-        return rc == 0 ? 0 : 2;
+        status = app.exit(e) == 0 ? 0 : 2;
     }
     ShutdownPictures();
-    return LastCommandStatus();
+    if (!FlushStandardOutput() && status == 0) status = 1;
+    return status;
 }

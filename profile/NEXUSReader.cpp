@@ -207,7 +207,7 @@ int NEXUSReader::readCharacter() {
     const int c = s->get();
     if (c == std::char_traits<char>::eof()) return c;
     ch = static_cast<char>(c);
-    pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
+    pos += PositionWidth(c);
     return c;
 }
 

@@ -36,7 +36,7 @@ tokentypes PHYLIPTreeReader::GetTaxonName() {
     // with one could never match the same name written elsewhere.
     while (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
         s->get();
-        pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
+        pos += PositionWidth(c);
         c = s->peek();
     }
     // Punctuation that cannot start a name, and quoted names, are the Scanner's.

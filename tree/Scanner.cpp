@@ -114,7 +114,7 @@ tokentypes Scanner::GetToken(bool returnSpace) {
         ch = static_cast<char>(c);
 
         if (IsNexusWhitespace(c)) {
-            pos += (c == '\n') ? 2 : (c == '\r') ? 0 : 1;
+            pos += PositionWidth(c);
             if (c == ' ' && returnSpace) {
                 token = ttSPACE;
                 found = true;

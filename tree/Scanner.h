@@ -26,6 +26,14 @@ enum tokentypes {
     ttDOUBLEQUOTE = 15 // "
 };
 
+/// What one character read outside quoted strings and comments adds to a reader's running
+/// position. Positions count the text as an editor with CR LF line ends holds it: a line
+/// feed counts two, a carriage return nothing (its line end is counted with the line
+/// feed), any other character one. Every reader that counts positions uses this rule.
+constexpr long PositionWidth(int c) {
+    return c == '\n' ? 2 : c == '\r' ? 0 : 1;
+}
+
 /// Text format bits recorded from [\b], [\i], [\u] and reset by [\p] comments.
 enum TextFormatBits { kFormatBold = 1, kFormatItalic = 2, kFormatUnderline = 4 };
 
@@ -34,8 +42,8 @@ enum TextFormatBits { kFormatBold = 1, kFormatItalic = 2, kFormatUnderline = 4 }
 /// - Reads any std::istream (file, std::istringstream, ...), which it observes but does
 ///   not own; the stream must outlive the Scanner or be replaced with SetStream.
 /// - Keeps a running character position (GetPosition) used to point the editor at an
-///   error: a newline counts 2, a carriage return 0, a quoted string only its opening
-///   quote, the two characters after "[\" of a format command nothing.
+///   error: blank space as PositionWidth says, a quoted string only its opening quote,
+///   the two characters after "[\" of a format command nothing.
 /// - Every token returned is saved with SaveToken so that error messages can quote it.
 /// - Printable comments [!...] are appended to the log sink (one line each) and kept
 ///   until taken with GetComments; "\x5D" in them stands for "]" (PrintableCommentForm).

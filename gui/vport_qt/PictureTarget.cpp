@@ -2,6 +2,8 @@
 
 #include "QtBackend.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
@@ -58,8 +60,15 @@ bool PictureTarget::Open(const QString& path, int width, int height, PictureForm
                          int dpi) {
     if (IsOpen() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || dpi <= 0)
         return false;
-    path_ = path;
+    file_ = std::make_unique<AtomicFile>(QFile::encodeName(path).toStdString());
+    writeResult_ = file_->Status();
+    if (writeResult_ != AtomicWrite::kDone) {
+        file_.reset();
+        return false;
+    }
     format_ = format;
+    encoded_ = std::make_unique<QBuffer>();
+    encoded_->open(QIODevice::WriteOnly);
     QPaintDevice* target = nullptr;
     switch (format) {
     case PictureFormat::Png: {
@@ -77,7 +86,7 @@ bool PictureTarget::Open(const QString& path, int width, int height, PictureForm
     }
     case PictureFormat::Svg: {
         auto svg = std::make_unique<QSvgGenerator>();
-        svg->setFileName(path);
+        svg->setOutputDevice(encoded_.get());
         svg->setSize(QSize(width, height));
         svg->setViewBox(QRect(0, 0, width, height));
         svg->setResolution(dpi);
@@ -88,7 +97,7 @@ bool PictureTarget::Open(const QString& path, int width, int height, PictureForm
     case PictureFormat::Pdf: {
         // The writer's device pixels are dots at its resolution: a page of width × height
         // dots at dpi keeps the port's units and the writer's the same.
-        auto pdf = std::make_unique<QPdfWriter>(path);
+        auto pdf = std::make_unique<QPdfWriter>(encoded_.get());
         pdf->setResolution(dpi);
         pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf->setPageSize(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi),
@@ -103,6 +112,8 @@ bool PictureTarget::Open(const QString& path, int width, int height, PictureForm
         painter_.reset();
         device_.reset();
         image_.reset();
+        encoded_.reset();
+        file_.reset(); // nothing written: the temporary file goes
         return false;
     }
     painter_->setRenderHint(QPainter::Antialiasing);
@@ -116,10 +127,16 @@ bool PictureTarget::Close() {
     backend_.reset();
     bool ok = painter_->end();
     painter_.reset();
-    device_.reset(); // the SVG generator and PDF writer finish their files here
+    device_.reset(); // the SVG generator and PDF writer finish their text here
     if (image_) {
-        ok = image_->save(path_, "PNG") && ok;
+        ok = image_->save(encoded_.get(), "PNG") && ok;
         image_.reset();
     }
-    return ok && QFileInfo::exists(path_);
+    const QByteArray& bytes = encoded_->data();
+    std::ostream& out = file_->Stream();
+    out.write(bytes.constData(), bytes.size());
+    writeResult_ = file_->Commit(ok && !bytes.isEmpty());
+    file_.reset();
+    encoded_.reset();
+    return writeResult_ == AtomicWrite::kDone;
 }

@@ -1,12 +1,14 @@
 #ifndef QNL_VPORT_QT_PICTURETARGET_H
 #define QNL_VPORT_QT_PICTURETARGET_H
 
+#include "AtomicFile.h"
 #include "VPort.h"
 
 #include <QString>
 
 #include <memory>
 
+class QBuffer;
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -23,7 +25,10 @@ enum class PictureFormat { Png, Svg, Pdf };
 ///         ok = picture.End();      // writes the file, port back at its previous target
 ///     }
 ///
-/// Open/Backend/Close give the backend without touching the port. Needs a QGuiApplication.
+/// The picture is made in memory and written when it is finished, as every file of the
+/// program is written (AtomicFile): a picture that cannot be written in full leaves the
+/// file that was there as it was. Open/Backend/Close give the backend without touching the
+/// port. Needs a QGuiApplication.
 class PictureTarget {
 public:
     explicit PictureTarget(VPort& port = GetVPort());
@@ -39,12 +44,14 @@ public:
     bool End();
 
     /// Opens the picture without pointing the port at it; false when the size is not
-    /// positive or the file cannot be created.
+    /// positive or the file cannot be written (WriteResult says why).
     bool Open(const QString& path, int width, int height, PictureFormat format, int dpi = 96);
     /// The open picture's backend, or null.
     QtBackend* Backend() const { return backend_.get(); }
     bool Close();
     bool IsOpen() const { return painter_ != nullptr; }
+    /// How the last picture's file fared: kDone, or why it was not written.
+    AtomicWrite WriteResult() const { return writeResult_; }
 
     /// The format for a file name's suffix (.png, .svg, .pdf), false for any other.
     static bool FormatForPath(const QString& path, PictureFormat& format);
@@ -55,8 +62,10 @@ private:
     VPortBackend* previousBackend_ = nullptr;
     Technology previousTechnology_ = vDISPLAY;
 
-    QString path_;
     PictureFormat format_ = PictureFormat::Png;
+    AtomicWrite writeResult_ = AtomicWrite::kDone;
+    std::unique_ptr<AtomicFile> file_;
+    std::unique_ptr<QBuffer> encoded_; // the SVG or PDF text as it is made
     std::unique_ptr<QImage> image_;
     std::unique_ptr<QPaintDevice> device_; // the SVG generator or PDF writer
     std::unique_ptr<QPainter> painter_;

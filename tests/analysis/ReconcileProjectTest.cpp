@@ -379,18 +379,19 @@ TEST_F(AtomicSave, NoFolderNoFile) {
     EXPECT_EQ(project.Save(""), ReconcileProject::kSaveCannotCreate);
 }
 
-TEST_F(AtomicSave, AnUnwritableFolderKeepsThePreviousFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
-    const fs::path target = folder / "locked.qnl";
+// A target below a regular file: no temporary file can be made beside it, whoever runs
+// the test (permissions would not stop the superuser).
+TEST_F(AtomicSave, AFolderThatIsAFileGetsNothing) {
+    const fs::path notAFolder = folder / "plain";
     {
-        std::ofstream old(target);
-        old << "previous project";
+        std::ofstream plain(notAFolder);
+        plain << "a file, not a folder";
     }
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     ReconcileProject project;
     ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
-    EXPECT_NE(project.Save(target.string()), ReconcileProject::kSaved);
-    EXPECT_EQ(FileText(target.string()), "previous project");
+    EXPECT_EQ(project.Save((notAFolder / "p.qnl").string()), ReconcileProject::kSaveCannotCreate);
+    EXPECT_EQ(FileText(notAFolder.string()), "a file, not a folder");
+    EXPECT_EQ(filesInFolder(), 1u);
 }
 
 // ------------------------------------------------------------------ include and exclude

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -118,10 +119,14 @@ TEST(BlastImportTest, GoodPageGivesProjectTextWithCRLFLineEnds) {
     EXPECT_EQ(Import(page, text), kBlastImportOK);
     EXPECT_EQ(text, kGoodProject);
 
-    // A page saved with CR LF line ends converts to the same text.
+    // A page saved with CR LF or CR line ends converts to the same text.
     std::string fromCRLF;
     EXPECT_EQ(Import(WithCRLF(page), fromCRLF), kBlastImportOK);
     EXPECT_EQ(fromCRLF, kGoodProject);
+    std::string crOnly = page, fromCR;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    EXPECT_EQ(Import(crOnly, fromCR), kBlastImportOK);
+    EXPECT_EQ(fromCR, kGoodProject);
 }
 
 TEST(BlastImportTest, GoodPageReadsAsProject) {
@@ -205,6 +210,31 @@ TEST(BlastImportTest, SpeciesNameIsTheRestOfTheLine) {
         << text;
 }
 
+// Names with blanks, quotes or punctuation are written so that the project reads back
+// with the page's names ("_" for blanks, as the server's trees write them).
+TEST(BlastImportTest, NamesAreWrittenSoThatTheProjectReadsBack) {
+    std::string page = "<H3>Summary on the sequences seleted</H3>\n<PRE>\ncaption\n"
+                       "HBA HUMAN (142 aa): Homo sapiens\n"
+                       "X-1 (12 aa): Homo o'brien\n"
+                       "Y,2 (12 aa): Mus (musculus)\n"
+                       "----\n";
+    page += "<H3>Species tree</H3>\n((Homo_sapiens,'Homo_o''brien'),'Mus_(musculus)');\n<BR>\n";
+    page += "<H3>Gene tree</H3>\n((HBA_HUMAN,'X-1'),'Y,2');\n<BR>\n";
+    std::string text;
+    ASSERT_EQ(Import(page, text), kBlastImportOK);
+    ReconcileProject project;
+    ASSERT_EQ(ReadAsProject(text, project), 0) << text;
+    Profile& species = *project.GetHostProfile();
+    ASSERT_EQ(species.GetNumLabels(), 3);
+    EXPECT_STREQ(species.GetLabel(2, false), "Homo_o'brien");
+    EXPECT_STREQ(species.GetLabel(3, false), "Mus_(musculus)");
+    AssociateProfile& genes = *project.GetIthBlock(0);
+    ASSERT_EQ(genes.GetNumLabels(), 3);
+    EXPECT_STREQ(genes.GetLabel(1, false), "HBA_HUMAN");
+    EXPECT_STREQ(genes.GetLabel(2, false), "X-1");
+    EXPECT_STREQ(genes.GetLabel(3, false), "Y,2");
+}
+
 TEST(BlastImportTest, ListsHoldAtMostOneHundredGenesAndFiftySpecies) {
     std::string text;
     ASSERT_EQ(Import(GeneratedPage(100, 50), text), kBlastImportOK);
@@ -236,6 +266,11 @@ TEST(BlastImportTest, MissingSectionsAndTreeLines) {
         {"alignment to the end",
          "<H3>Species tree</H3>\n(a,b);\n\n<H3>Gene tree</H3>\n(c,d);\n"
          "<H3>Multiple Alignment by CLUSTALW</H3>\n\nA  MVL\nB  MVL\n",
+         kBlastImportOK},
+        // Without a <PRE> line the alignment's blank lines come after its first line.
+        {"alignment without PRE, with blank lines",
+         "<H3>Multiple Alignment by CLUSTALW</H3>\nCLUSTAL W\n\nA  MVL\n\n"
+         "<H3>Species tree</H3>\n(a,b);\n<H3>Gene tree</H3>\n(c,d);\n",
          kBlastImportOK},
         // The line that closes one section is looked at for the next heading.
         {"headings without gaps",

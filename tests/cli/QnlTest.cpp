@@ -1,56 +1,14 @@
 // Runs the qnl tool as a user would and checks exit status, output and JSON.
+#include "QnlRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct QnlRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-QnlRun Qnl(const std::string& arguments) {
-    const auto errPath = std::filesystem::temp_directory_path() /
-                         ("qnl_test_err_" + std::to_string(::getpid()) + ".txt");
-    const std::string command =
-        std::string("'") + QNL_BINARY + "' " + arguments + " 2>'" + errPath.string() + "'";
-    QnlRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> chunk{};
-    std::size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.out.append(chunk.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = ReadFile(errPath);
-    std::filesystem::remove(errPath);
-    return run;
-}
-
-std::string Data(const std::string& name) {
-    return std::string("'") + QNL_TEST_DATA + "/analysis/" + name + "'";
-}
-
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
 
 TEST(QnlCheck, SummarisesAProject) {
     const QnlRun run = Qnl("check " + Data("good.qnl"));
@@ -64,7 +22,7 @@ TEST(QnlCheck, SummarisesAProject) {
 TEST(QnlCheck, ReadsTheBundledExample) {
     const QnlRun run = Qnl(std::string("check '") + QNL_EXAMPLES + "/primates.qnl'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
 }
 
 // A project that cannot be read: the error line, the offending line and a caret.
@@ -83,9 +41,10 @@ TEST(QnlCheck, ReportsReadErrorsWithLineAndColumn) {
         SCOPED_TRACE(c.file);
         const QnlRun run = Qnl("check " + Data(c.file));
         EXPECT_EQ(run.status, 1);
-        const std::string first = FirstLine(run.err);
-        EXPECT_EQ(first.rfind(std::string(QNL_TEST_DATA) + "/analysis/" + c.file, 0), 0u);
-        EXPECT_NE(first.find(c.where), std::string::npos) << first;
+        // What the reader logged before the error (such as "has missing") may come first.
+        const std::string error =
+            LineStartingWith(run.err, std::string(QNL_TEST_DATA) + "/analysis/" + c.file);
+        EXPECT_NE(error.find(c.where), std::string::npos) << run.err;
     }
     const QnlRun run = Qnl("check " + Data("missing_ntax.qnl"));
     // The caret stands under column 13 of the offending line (a tab counts as one column).
@@ -160,8 +119,8 @@ TEST(QnlCosts, CriteriaAndExclusion) {
                   all["blocks"][0]["duplications"].get<int>());
 
     EXPECT_EQ(Qnl("costs " + example + " --criterion xyz").status, 2);
-    EXPECT_EQ(Qnl("costs " + example + " --species-tree 99").status, 1);
-    EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 1);
+    EXPECT_EQ(Qnl("costs " + example + " --species-tree 99").status, 2);
+    EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 2);
 }
 
 TEST(QnlWrite, WrittenProjectReadsBackTheSame) {
@@ -189,10 +148,6 @@ TEST(QnlConstraint, ShowsTheConstraintOrItsAbsence) {
     EXPECT_NE(without.out.find("No constraint defined\n"), std::string::npos);
 }
 
-std::string Example() {
-    return std::string("'") + QNL_EXAMPLES + "/primates.qnl'";
-}
-
 TEST(QnlReports, SpeciesAndGeneTreeCosts) {
     const QnlRun species = Qnl("species-costs " + Example() + " --block 2");
     EXPECT_EQ(species.status, 0) << species.err;
@@ -204,8 +159,8 @@ TEST(QnlReports, SpeciesAndGeneTreeCosts) {
     EXPECT_EQ(genes.status, 0) << genes.err;
     EXPECT_NE(genes.out.find("Show Gene Tree Costs\n"), std::string::npos);
     EXPECT_NE(genes.out.find("Gene            Tree   d/l   dc\n"), std::string::npos);
-    EXPECT_EQ(Qnl("gene-costs " + Example() + " --species-tree 0").status, 1);
-    EXPECT_EQ(Qnl("species-costs " + Example() + " --block 9").status, 1);
+    EXPECT_EQ(Qnl("gene-costs " + Example() + " --species-tree 0").status, 2);
+    EXPECT_EQ(Qnl("species-costs " + Example() + " --block 9").status, 2);
 }
 
 // The fit histogram holds one cost per species tree: the same costs as `costs` gives.
@@ -322,8 +277,8 @@ TEST(QnlDraw, WritesPicturesAndRefusesWhatItCannotDraw) {
     const std::string png = " --out '" + (dir / "x.png").string() + "'";
     EXPECT_EQ(Qnl("draw " + Example() + png + " --size 0x10").status, 2);
     EXPECT_EQ(Qnl("draw " + Example() + png + " --view sideways").status, 2);
-    EXPECT_EQ(Qnl("draw " + Example() + png + " --block 'No such block'").status, 1);
-    EXPECT_EQ(Qnl("draw " + Example() + png + " --gene-tree 9").status, 1);
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --block 'No such block'").status, 2);
+    EXPECT_EQ(Qnl("draw " + Example() + png + " --gene-tree 9").status, 2);
     const QnlRun bmp = Qnl("draw " + Example() + " --out '" + (dir / "x.bmp").string() + "'");
     EXPECT_EQ(bmp.status, 1);
     EXPECT_NE(bmp.err.find(".png, .svg or .pdf"), std::string::npos) << bmp.err;

@@ -6,6 +6,7 @@
 #include "NEXUSTreeReader.h"
 #include "PHYLIPTreeReader.h"
 #include "ProgressMonitor.h"
+#include "ReaderErrors.h"
 #include "TestMonitor.h"
 #include "Tree.h"
 #include "VArray.h"
@@ -417,10 +418,21 @@ TEST(TreeBufferTest, GarbageNeverCrashes) {
              {0, static_cast<int>(TreeBuffer::kPHYLIP), static_cast<int>(TreeBuffer::kHennig86)}) {
             Buffer b;
             const int error = format == 0 ? b.Read(text, false) : b.Import(text, format);
-            EXPECT_GE(b.buffer.GetTreesStored(), 0);
             if (error == 0 && format == 0) {
                 EXPECT_GE(b.buffer.GetTreesStored(), 1);
             }
+            // What stays stored, after an error too, is whole: every tree rebuilds and the
+            // buffer writes them all; a tree refused for missing taxa leaves nothing.
+            if (error == ReaderError::MissingTaxa) {
+                EXPECT_EQ(b.buffer.GetTreesStored(), 0);
+            }
+            for (int i = 0; i < b.buffer.GetTreesStored(); ++i) {
+                Tree t;
+                EXPECT_EQ(b.buffer.GetTree(i, t), 0) << "tree " << i;
+                EXPECT_GE(t.GetLeaves(), 1) << "tree " << i;
+            }
+            std::ostringstream written;
+            EXPECT_TRUE(b.buffer.Write(written, b.labels, true));
         }
     }
 }

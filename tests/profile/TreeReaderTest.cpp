@@ -481,4 +481,29 @@ TEST(TreeReaderRobustnessTest, ArbitraryTextNeverBreaksAReader) {
     }
 }
 
+// ------------------------------------------------------------------ positions
+
+// The Scanner, the NEXUS reader's character reading and the PHYLIP name reading count
+// blank space alike: a line feed 2, a carriage return 0, a blank or a tab 1.
+TEST(ReaderPositions, EveryReaderCountsLineEndsAlike) {
+    const std::string blanks = " \r\n\t\n\r";
+    const long afterName = 7;
+
+    std::istringstream scanned(blanks + "x;");
+    Scanner scanner(&scanned);
+    ASSERT_EQ(scanner.GetToken(), ttIDENTIFIER);
+    EXPECT_EQ(scanner.GetPosition(), afterName);
+
+    std::istringstream data(blanks + "x;");
+    NEXUSReader nexus(&data);
+    char symbol = 0;
+    ASSERT_EQ(nexus.GetDataSymbol("X", symbol, 1), 0);
+    EXPECT_EQ(symbol, 'X');
+    EXPECT_EQ(nexus.GetPosition(), afterName);
+
+    Reading<PHYLIPTreeReader> phylip(blanks + "x:1");
+    ASSERT_EQ(phylip.reader.GetTaxonName(), ttIDENTIFIER);
+    EXPECT_EQ(phylip.reader.GetPosition(), afterName);
+}
+
 } // namespace
