@@ -73,7 +73,7 @@ void ReconcileProject::SetAssociateTree(int i) {
 
 void ReconcileProject::ReconcileCurrentTrees() {
     for (auto& block : blocks)
-        block->ReconcileTrees(currentHostTree, -1);
+        block->ReconcileTrees(currentHostTree, -1, dcOn);
 }
 
 // ------------------------------------------------------------------ include / exclude
@@ -114,7 +114,7 @@ void ReconcileProject::PrepareAssociateTrees() {
 int ReconcileProject::CostOfHostTree(Tree& species) {
     int cost = 0;
     for (auto& block : blocks) {
-        if (block->IsActive()) cost += block->CostOfTree(species, criterion);
+        if (block->IsActive()) cost += block->CostOfTree(species, criterion, dcOn);
     }
     return cost;
 }

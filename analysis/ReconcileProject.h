@@ -189,6 +189,11 @@ public:
     virtual int HaveTrees() const { return haveTrees; }
     virtual Criterion GetOptimalityCriterion() const { return criterion; }
     virtual void SetOptimalityCriterion(Criterion c) { criterion = c; }
+    /// The species tree on which every count of the project (reconciliations, reports,
+    /// species-tree costs and the search) counts deep coalescences: the full species tree
+    /// unless the sampled species are asked for.
+    DCOn GetDCOn() const { return dcOn; }
+    void SetDCOn(DCOn on) { dcOn = on; }
     virtual Profile* GetHostProfile() const { return HostProfile.get(); }
     /// "d+l = %d (%dd/%ds) dc=%d": cost, duplications, sorting events and deep
     /// coalescences summed over the active blocks that have a reconciliation.
@@ -364,6 +369,7 @@ protected:
     long pointedEnd = -1; // set by pointAt while reading
     long pointedLength = 0;
     Criterion criterion = duplication;
+    DCOn dcOn = DCOn::full;
     int canDraw = 1;
     std::unique_ptr<EditTree> constraint;
 

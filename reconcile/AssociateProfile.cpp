@@ -97,7 +97,7 @@ std::unique_ptr<AssociateTree> AssociateProfile::makeGeneTree(int i) {
     return gene;
 }
 
-void AssociateProfile::ReconcileTrees(int host, int associate) {
+void AssociateProfile::ReconcileTrees(int host, int associate, DCOn dcOn) {
     Host_Tree.reset();
     Para_Tree.reset();
     Reconciliation.reset();
@@ -113,6 +113,7 @@ void AssociateProfile::ReconcileTrees(int host, int associate) {
 
     Para_Tree->MakeMap(Host_Tree.get());
     Reconciliation = std::make_unique<ReconciledTree>(*Host_Tree);
+    Reconciliation->SetDCOn(dcOn);
     Para_Tree->StackClear();
     Host_Tree->StackClear();
     Reconciliation->Reconcile(Para_Tree.get());
@@ -143,12 +144,12 @@ int AssociateProfile::GetDeepCoalescences() const {
     return Reconciliation ? Reconciliation->GetDeepCoalescences() : -1;
 }
 
-int AssociateProfile::CostOfTree(Tree& species, Criterion c) {
+int AssociateProfile::CostOfTree(Tree& species, Criterion c, DCOn dcOn) {
     if (!Para_Tree) return 0;
-    return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c);
+    return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c, dcOn);
 }
 
-void AssociateProfile::ShowCostOfTree(Tree& species) {
+void AssociateProfile::ShowCostOfTree(Tree& species, DCOn dcOn) {
     if (!Para_Tree || Para_Tree->GetRoot() == nullptr) return;
     // Species without a gene in this block are missing data, never losses: always cost on
     // the species tree restricted to the block's species.
@@ -158,7 +159,7 @@ void AssociateProfile::ShowCostOfTree(Tree& species) {
     int losses = 0;
     Para_Tree->CostMap(&species, duplications, losses);
     int deepCoalescences = 0;
-    Para_Tree->DCCostMap(&species, deepCoalescences);
+    Para_Tree->DCCostMap(&species, deepCoalescences, dcOn);
 
     char costs[64];
     std::snprintf(costs, sizeof costs, "%3d/%d", duplications, losses);

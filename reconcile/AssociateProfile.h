@@ -2,6 +2,7 @@
 #define QNL_RECONCILE_ASSOCIATEPROFILE_H
 
 #include "Criterion.h"
+#include "DCOn.h"
 #include "Profile.h"
 #include "Range.h"
 
@@ -36,9 +37,9 @@ public:
     // ------------------------------------------------------------------ costs and drawing
     /// Cost of the prepared gene tree (PrepareTree) on species under criterion c, by the
     /// fast map; with missing species the species tree is pruned by marking to the gene
-    /// root's range first. Changes the working fields and marks of both trees. 0 when no
-    /// gene tree has been prepared.
-    virtual int CostOfTree(Tree& species, Criterion c);
+    /// root's range first. Deep coalescences are counted on dcOn. Changes the working
+    /// fields and marks of both trees. 0 when no gene tree has been prepared.
+    virtual int CostOfTree(Tree& species, Criterion c, DCOn dcOn = DCOn::full);
     /// The gene-to-species links between the drawn host and gene trees, in the band r.
     virtual void DrawAssociations(Tree& host, Tree& gene, VRect& r);
     /// The current gene tree of the last reconciliation or preparation, duplications shown
@@ -67,9 +68,9 @@ public:
     /// the range or tree reader.
     virtual int Read(NEXUSReader& r);
     /// Reconciles species tree host of the species profile with gene tree associate of
-    /// this block (the current one when associate is -1). Indices outside the stored trees
-    /// leave no reconciliation.
-    virtual void ReconcileTrees(int host, int associate);
+    /// this block (the current one when associate is -1); its deep coalescences are counted
+    /// on dcOn. Indices outside the stored trees leave no reconciliation.
+    virtual void ReconcileTrees(int host, int associate, DCOn dcOn = DCOn::full);
     virtual void SetBlockNumber(int number) { blockNumber = number; }
     virtual void SetHostProfile(Profile* hostProfile) { HostProfile = hostProfile; }
     virtual void SetIsActive(int active) { isActive = active; }
@@ -86,9 +87,9 @@ public:
 
     /// Writes one cost line for the prepared gene tree on species to the log, by the tree
     /// map on the species tree pruned by marking to the gene root's range:
-    /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences), a newline.
-    /// Nothing when no gene tree has been prepared.
-    void ShowCostOfTree(Tree& species);
+    /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences, counted on
+    /// dcOn), a newline. Nothing when no gene tree has been prepared.
+    void ShowCostOfTree(Tree& species, DCOn dcOn = DCOn::full);
 
     // ------------------------------------------------------------------ accessors
     Range& GetAssociations() { return Associations; }
