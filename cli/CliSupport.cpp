@@ -4,6 +4,7 @@
 #include "ReconcileProject.h"
 #include "StreamLocation.h"
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -88,6 +89,22 @@ const char* CriterionDescription(Criterion c) {
         return "deep coalescences";
     }
     return "?";
+}
+
+void AddDCOnOption(CLI::App& cmd, DCOn& on) {
+    const std::string full = DCOnName(DCOn::full);
+    const std::string sampled = DCOnName(DCOn::sampled);
+    cmd.add_option_function<std::string>(
+           "--dc-on",
+           [&on, sampled](const std::string& v) { on = v == sampled ? DCOn::sampled : DCOn::full; },
+           "Count deep coalescences on the full species tree (every branch, sampled or not) "
+           "or on the species tree restricted to each block's sampled species")
+        ->check(CLI::IsMember({full, sampled}))
+        ->default_str(full);
+}
+
+const char* DCOnName(DCOn on) {
+    return on == DCOn::sampled ? "sampled" : "full";
 }
 
 int FindBlock(const ReconcileProject& project, const std::string& text) {

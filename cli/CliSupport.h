@@ -2,6 +2,7 @@
 #define QNL_CLI_CLISUPPORT_H
 
 #include "Criterion.h"
+#include "DCOn.h"
 #include "LogStream.h"
 
 #include <iosfwd>
@@ -10,6 +11,9 @@
 #include <vector>
 
 class ReconcileProject;
+namespace CLI {
+class App;
+}
 
 /// Reports go to one of the standard streams: standard output normally, standard error
 /// when the command prints JSON on standard output.
@@ -33,6 +37,12 @@ std::optional<Criterion> ParseCriterion(const std::string& text);
 const char* CriterionName(Criterion c);
 /// The criterion in words, as the reports write it.
 const char* CriterionDescription(Criterion c);
+
+/// Adds "--dc-on full|sampled" to an analysis command: the species tree on which deep
+/// coalescences are counted (full unless asked). A wrong value is a wrong command line.
+void AddDCOnOption(CLI::App& cmd, DCOn& on);
+/// "full" or "sampled", as the option and the JSON output name it.
+const char* DCOnName(DCOn on);
 
 /// A block named on the command line: a 1-based number or a title. The 0-based index, or
 /// -1 (having said why on standard error).

@@ -59,6 +59,7 @@ struct CostsOptions {
     std::vector<std::string> geneTrees; // BLOCK=N
     std::string criterion = "dl";
     std::vector<std::string> excluded;
+    DCOn dcOn = DCOn::full;
     bool json = false;
 };
 
@@ -108,6 +109,7 @@ int Costs(const CostsOptions& o) {
         !ExcludeBlocks(project, o.excluded))
         return 1;
     project.SetOptimalityCriterion(*criterion);
+    project.SetDCOn(o.dcOn);
     project.SetHostTree(species);
     project.ReconcileCurrentTrees();
 
@@ -136,6 +138,7 @@ int Costs(const CostsOptions& o) {
         const ReconcileProject::TotalCosts total = project.GetTotalCosts();
         nlohmann::json out = {{"species_tree", treeName},
                               {"criterion", CriterionName(*criterion)},
+                              {"dc_on", DCOnName(o.dcOn)},
                               {"blocks", blocks},
                               {"total",
                                {{"duplications", total.duplications},
@@ -279,6 +282,7 @@ void RegisterProjectCommands(CLI::App& app) {
                         "dl (duplications and losses), dup (duplications only) or dc "
                         "(deep coalescences)");
         cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+        AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
         cmd->callback([o] { SetCommandStatus(Costs(*o)); });
     }

@@ -26,6 +26,7 @@ struct SearchOptions {
     bool noSteepest = false;
     bool enforceConstraint = false;
     std::string criterion = "dl";
+    DCOn dcOn = DCOn::full;
     std::vector<std::string> excluded;
     std::string output;
     std::string speciesTreesOutput;
@@ -70,6 +71,7 @@ int Search(const SearchOptions& o) {
     }
     project.SetHostTree(species);
     project.SetOptimalityCriterion(*criterion);
+    project.SetDCOn(o.dcOn);
 
     st.retainEqual = o.noRetainEqual ? 0 : 1;
     st.steepest = o.noSteepest ? 0 : 1;
@@ -133,6 +135,7 @@ void RegisterSearchCommand(CLI::App& app) {
                     "dl (duplications and losses), dup (duplications only) or dc (deep "
                     "coalescences)");
     cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+    AddDCOnOption(*cmd, o->dcOn);
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
     cmd->add_option("--save-species-trees", o->speciesTreesOutput,
                     "Write the trees found as a NEXUS tree file");
