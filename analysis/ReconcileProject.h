@@ -139,8 +139,13 @@ public:
     virtual int FindBlockFromTitle(std::string_view title) const;
     /// flag non-zero: every title selected in in moves to out and its block becomes
     /// inactive; flag 0: every title selected in out moves to in and its block becomes
-    /// active. Titles naming no block are left where they are.
+    /// active. Titles naming no block are left where they are, and so is the title of the
+    /// one block that must stay included (see ExcludeBlock).
     virtual void HandleBlockLists(ListControl& in, ListControl& out, int flag);
+    /// Makes block i inactive, unless it is the only active block: at least one block
+    /// always stays included, or the analyses would cost nothing. False, with nothing
+    /// changed, for that block and for an index outside the blocks.
+    virtual bool ExcludeBlock(int i);
 
     /// Every active block prepares its current gene tree for costing.
     virtual void PrepareAssociateTrees();

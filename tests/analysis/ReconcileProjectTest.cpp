@@ -447,6 +447,24 @@ TEST(ReconcileProjectBlocks, IncludeAndExcludeMoveTitlesAndActiveFlags) {
     in.SelectText("No such gene");
     project.HandleBlockLists(in, out, 1);
     EXPECT_EQ(in.Items().back(), "No such gene");
+
+    // Excluding every block leaves the first of them included.
+    for (int i = 0; i < in.Count(); ++i)
+        in.SelectItem(i);
+    project.HandleBlockLists(in, out, 1);
+    EXPECT_EQ(in.Items(), (std::vector<std::string>{"Beta and delta globin", "No such gene"}));
+    EXPECT_EQ(project.GetIthBlock(1)->IsActive(), 1);
+}
+
+TEST(ReconcileProjectBlocks, TheLastIncludedBlockCannotBeExcluded) {
+    ReconcileProject project;
+    ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
+    EXPECT_TRUE(project.ExcludeBlock(0));
+    EXPECT_TRUE(project.ExcludeBlock(0)); // already excluded
+    EXPECT_FALSE(project.ExcludeBlock(1));
+    EXPECT_EQ(project.GetIthBlock(1)->IsActive(), 1);
+    EXPECT_FALSE(project.ExcludeBlock(2));
+    EXPECT_FALSE(project.ExcludeBlock(-1));
 }
 
 TEST(ReconcileProjectBlocks, ListsOfTreeNames) {
