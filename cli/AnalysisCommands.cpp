@@ -92,10 +92,11 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
         return nullptr;
     }
     auto project = std::make_unique<ReconcileProject>();
-    if (!LoadProject(o.path, *project) || !ExcludeBlocks(*project, o.excluded)) {
+    if (!LoadProject(o.path, *project)) {
         status = 1;
         return nullptr;
     }
+    if ((status = ExcludeBlocks(*project, o.excluded)) != 0) return nullptr;
     project->SetOptimalityCriterion(*criterion);
     project->SetDCOn(o.dcOn);
     return project;
@@ -140,10 +141,7 @@ int Random(const HistogramOptions& o) {
         std::cerr << "qnl: unknown model \"" << o.model << "\" (yule or uniform)\n";
         return 2;
     }
-    if (o.seed < 0) {
-        std::cerr << "qnl: the seed must be positive (or 0 to continue the generator)\n";
-        return 2;
-    }
+    if (!CheckSeed(o.seed)) return 2;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     int status = 0;

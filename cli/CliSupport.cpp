@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "ReconcileProject.h"
 #include "StreamLocation.h"
+#include "Uniform.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -107,6 +108,13 @@ const char* DCOnName(DCOn on) {
     return on == DCOn::sampled ? "sampled" : "full";
 }
 
+bool CheckSeed(long seed) {
+    if (seed == 0 || Uniform::IsSeed(seed)) return true;
+    std::cerr << "qnl: the seed must lie between 1 and " << Uniform::kMaxSeed
+              << " (or be 0 to continue the generator), not " << seed << "\n";
+    return false;
+}
+
 int FindBlock(const ReconcileProject& project, const std::string& text) {
     const int blocks = project.GetNumBlocks();
     bool digits = !text.empty();
@@ -123,13 +131,17 @@ int FindBlock(const ReconcileProject& project, const std::string& text) {
     return -1;
 }
 
-bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks) {
+int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks) {
     for (const std::string& name : blocks) {
         const int index = FindBlock(project, name);
-        if (index < 0) return false;
-        project.GetIthBlock(index)->SetIsActive(0);
+        if (index < 0) return 1;
+        if (!project.ExcludeBlock(index)) {
+            std::cerr << "qnl: --exclude leaves no gene block to analyse (at least one must "
+                         "stay included)\n";
+            return 2;
+        }
     }
-    return true;
+    return 0;
 }
 
 int CheckSpeciesTree(const ReconcileProject& project, int number) {

@@ -105,9 +105,8 @@ int Costs(const CostsOptions& o) {
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return 1;
     const int species = CheckSpeciesTree(project, o.speciesTree);
-    if (species < 0 || !ChooseGeneTrees(project, o.geneTrees) ||
-        !ExcludeBlocks(project, o.excluded))
-        return 1;
+    if (species < 0 || !ChooseGeneTrees(project, o.geneTrees)) return 1;
+    if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
     project.SetOptimalityCriterion(*criterion);
     project.SetDCOn(o.dcOn);
     project.SetHostTree(species);

@@ -52,7 +52,7 @@ int Search(const SearchOptions& o) {
     else
         return Usage("--perturbation is nni, spr or alt, not \"" + o.perturbation + "\"");
     if (o.searches < 1) return Usage("--searches must be 1 or more");
-    if (o.seed < 0) return Usage("the seed must be positive (or 0 to continue the generator)");
+    if (!CheckSeed(o.seed)) return 2;
     if (o.onStop != "keep" && o.onStop != "discard") return Usage("--on-stop is keep or discard");
     if (o.onConstraintFailure != "continue" && o.onConstraintFailure != "stop")
         return Usage("--on-constraint-failure is continue or stop");
@@ -62,7 +62,8 @@ int Search(const SearchOptions& o) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project) || !ExcludeBlocks(project, o.excluded)) return 1;
+    if (!LoadProject(o.path, project)) return 1;
+    if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0) return 1;
     if (o.enforceConstraint && project.GetConstraint() == nullptr) {

@@ -213,6 +213,32 @@ TEST(QnlCosts, DeepCoalescencesCountOnTheFullSpeciesTreeUnlessAskedOtherwise) {
     }
 }
 
+TEST(QnlCommandLine, SeedsOutsideTheGeneratorsRangeAndExcludingEveryBlockAreRefused) {
+    const std::string project = Data("good.qnl");
+    for (const char* seed : {"-3", "2147483647", "2147483648", "4294967297"}) {
+        for (const std::string& command : {"random " + project + " -n 5", "search " + project}) {
+            SCOPED_TRACE(command + " --seed " + seed);
+            const QnlRun run = Qnl(command + " --seed " + seed);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("the seed must lie between 1 and 2147483646"), std::string::npos)
+                << run.err;
+        }
+    }
+    const auto largest =
+        nlohmann::json::parse(Qnl("random " + project + " -n 5 --seed 2147483646 --json").out);
+    EXPECT_EQ(largest["seed"], 2147483646L);
+
+    // good.qnl has two blocks: one may go, not both.
+    EXPECT_EQ(Qnl("fit " + project + " --exclude 1").status, 0);
+    for (const char* command : {"costs", "fit", "random -n 5", "search"}) {
+        SCOPED_TRACE(command);
+        const QnlRun run =
+            Qnl(std::string(command) + " " + project + " --exclude 1 --exclude 'Beta globin'");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("at least one must stay included"), std::string::npos) << run.err;
+    }
+}
+
 TEST(QnlWrite, WrittenProjectReadsBackTheSame) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qnl_write_" + std::to_string(::getpid()));
