@@ -88,10 +88,24 @@ Node* ReconciledTree::ReplicateSubtree(Node* s) {
     s->SetAnc(join);
     if (s == Root) Root = join;
 
-    CorrectWeights();
+    // Only the copy, the join and the nodes above it change weight. Weighing just those
+    // keeps a replication proportional to the subtree rather than to the whole tree, which
+    // grows with every duplication; the result is what CorrectWeights would give.
+    const int added = weighSubtree(copy);
+    join->SetWeight(added + weighSubtree(s));
+    for (Node* a = parent; a; a = a->GetAnc())
+        a->AddWeight(added);
     Leaves = Root->GetWeight();
     Internals = Leaves - 1;
     return join;
+}
+
+int ReconciledTree::weighSubtree(Node* p) {
+    int weight = p->IsLeaf() ? 1 : 0;
+    for (Node* c = p->GetChild(); c; c = c->GetSibling())
+        weight += weighSubtree(c);
+    p->SetWeight(weight);
+    return weight;
 }
 
 void ReconciledTree::CorrectWeights() {

@@ -133,6 +133,8 @@ protected:
     bool costTraverse(Node* p);
 
 private:
+    /// Sets every weight of the subtree at p (not p's siblings) and returns p's.
+    static int weighSubtree(Node* p);
     /// Sets the presence bits of a species leaf for the gene subtree being embedded.
     void flagLeaf(Node* p);
     /// Embeds the gene subtree g in the reconciled subtree at where.

@@ -418,6 +418,13 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomPairs) {
         EXPECT_EQ(reconciled, genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
         EXPECT_EQ(CountJoins(r->GetRoot()), reconciled.duplications);
         EXPECT_EQ(r->GetRoot()->GetWeight(), r->GetLeaves());
+        // Every weight counts the leaves below, however many replications came since.
+        for (Node* n : Subtree(r->GetRoot())) {
+            int leaves = 0;
+            for (Node* below : Subtree(n))
+                leaves += below->IsLeaf() ? 1 : 0;
+            ASSERT_EQ(n->GetWeight(), leaves);
+        }
         if (reconciled.duplications > 0) withDuplications++;
         if (!r->GetRestrictedHosts().IsSame(pair.species->GetRoot()->Cluster())) withMissing++;
     }
