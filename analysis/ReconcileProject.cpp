@@ -76,6 +76,11 @@ void ReconcileProject::ReconcileCurrentTrees() {
         block->ReconcileTrees(currentHostTree, -1, dcOn);
 }
 
+void ReconcileProject::CountCurrentTrees() {
+    for (auto& block : blocks)
+        block->CountTrees(currentHostTree, -1, dcOn);
+}
+
 // ------------------------------------------------------------------ include / exclude
 
 void ReconcileProject::GetInExcluded(ListControl& in, ListControl& out) {

@@ -116,6 +116,9 @@ public:
     /// Every block, active or not, reconciles the current species tree with its current
     /// gene tree.
     virtual void ReconcileCurrentTrees();
+    /// ReconcileCurrentTrees for the counts alone (AssociateProfile::CountTrees): the same
+    /// counts and total cost line, without a reconciled tree to draw.
+    void CountCurrentTrees();
 
     // ------------------------------------------------------------------ costs (see also
     // the cost reports and random trees, and the search)

@@ -110,7 +110,9 @@ int Costs(const CostsOptions& o) {
     project.SetOptimalityCriterion(*criterion);
     project.SetDCOn(o.dcOn);
     project.SetHostTree(species);
-    project.ReconcileCurrentTrees();
+    // The counts need no reconciled trees, which hold a copy of the species tree per
+    // duplication and would only be thrown away.
+    project.CountCurrentTrees();
 
     nlohmann::json blocks = nlohmann::json::array();
     for (int b = 0; b < project.GetNumBlocks(); b++) {
@@ -227,7 +229,10 @@ int Draw(const DrawOptions& o) {
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return 1;
     project.SetHostTree(species);
     project.SetCurrentBlock(block);
-    project.ReconcileCurrentTrees();
+    // Every block's counts make the total cost line; only the block drawn needs its
+    // reconciled tree.
+    project.CountCurrentTrees();
+    if (o.view == "reconciled") genes.ReconcileTrees(species, -1, project.GetDCOn());
 
     VPort& port = GetVPort();
     std::string error;

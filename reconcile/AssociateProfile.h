@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 class AssociateTree;
 class NEXUSReader;
@@ -26,7 +27,7 @@ class VRect;
 /// working trees, PrepareTree only the prepared gene tree; pointers handed out by the
 /// accessors stay valid until the next of those calls.
 ///
-/// The count accessors answer -1 until the first ReconcileTrees.
+/// The count accessors answer -1 until the first ReconcileTrees or CountTrees.
 class AssociateProfile : public Profile {
 public:
     /// An empty block numbered blockNumber (0-based position in the project) whose genes
@@ -52,10 +53,12 @@ public:
     // ------------------------------------------------------------------ state
     virtual int IsActive() const { return isActive; }
     virtual int GetBlockNumber() const { return blockNumber; }
-    /// Counts of the last reconciliation as its last recount left them; -1 without one.
+    /// Counts of the last reconciliation (or CountTrees) as its last recount left them; -1
+    /// without one.
     virtual int GetNumDuplications() const;
     virtual int GetNumSortingEvents() const;
-    /// Recounts the reconciliation: duplications + losses; -1 without a reconciliation.
+    /// Recounts the reconciliation: duplications + losses; -1 without a reconciliation or
+    /// counts of CountTrees.
     virtual int GetReconstructionCost();
 
     // ------------------------------------------------------------------ working trees
@@ -71,6 +74,13 @@ public:
     /// this block (the current one when associate is -1); its deep coalescences are counted
     /// on dcOn. Indices outside the stored trees leave no reconciliation.
     virtual void ReconcileTrees(int host, int associate, DCOn dcOn = DCOn::full);
+    /// ReconcileTrees without the reconciled tree: the gene tree is mapped onto the species
+    /// tree and the count accessors answer what the reconciliation would count (the tree
+    /// map counts the same on the species tree pruned to the block's species), but
+    /// GetReconciliation stays null. A reconciled tree holds a copy of the species subtree
+    /// for every duplication, so counting this way costs a small fraction of the time and
+    /// memory where nothing is drawn.
+    virtual void CountTrees(int host, int associate, DCOn dcOn = DCOn::full);
     virtual void SetBlockNumber(int number) { blockNumber = number; }
     virtual void SetHostProfile(Profile* hostProfile) { HostProfile = hostProfile; }
     virtual void SetIsActive(int active) { isActive = active; }
@@ -101,9 +111,21 @@ public:
     ReconciledTree* GetReconciliation() const { return Reconciliation.get(); }
 
 private:
+    struct Counts {
+        int duplications = 0;
+        int losses = 0;
+        int deepCoalescences = 0;
+    };
+
     /// A new gene tree filled with gene tree i and given its host ranges; null when i is
     /// not a stored tree.
     std::unique_ptr<AssociateTree> makeGeneTree(int i);
+    /// The working trees of species tree host and gene tree associate (the current one for
+    /// -1), the gene tree mapped onto the species tree; no reconciliation and no counts yet.
+    /// False when either tree is missing.
+    bool mapTrees(int host, int associate);
+    /// The tree map's counts of gene on species pruned by marking to the gene root's range.
+    static Counts countOnSampledSpecies(Tree& species, AssociateTree& gene, DCOn dcOn);
 
     Range Associations;
     Profile* HostProfile = nullptr;
@@ -112,6 +134,7 @@ private:
     std::unique_ptr<ReconciledTree> Host_Tree;
     std::unique_ptr<AssociateTree> Para_Tree;
     std::unique_ptr<ReconciledTree> Reconciliation;
+    std::optional<Counts> counts; // of the last ReconcileTrees or CountTrees
     int HasMissingSpecies = 0;
 };
 

@@ -540,6 +540,15 @@ TEST(ReconcileProjectCosts, TotalCostLineSumsTheActiveReconciledBlocks) {
 
     project.GetIthBlock(1)->SetIsActive(0);
     EXPECT_EQ(project.GetTotalCostString().rfind("d+l = 2 (1d/", 0), 0u);
+
+    // Counting without reconciled trees gives the same line.
+    const std::string reconciled = project.GetTotalCostString();
+    ReconcileProject counted;
+    ASSERT_EQ(counted.Read(AnalysisData("good.qnl").c_str()), 0);
+    counted.GetIthBlock(1)->SetIsActive(0);
+    counted.CountCurrentTrees();
+    EXPECT_EQ(counted.GetTotalCostString(), reconciled);
+    EXPECT_EQ(counted.GetIthBlock(0)->GetReconciliation(), nullptr);
 }
 
 // ------------------------------------------------------------------ drawing

@@ -73,6 +73,12 @@ TEST_F(AssociateProfileTest, CountsAreMinusOneUntilAReconciliationExists) {
     EXPECT_EQ(block.GetReconciliation(), nullptr);
     EXPECT_EQ(block.GetNumDuplications(), -1);
     EXPECT_EQ(block.GetReconstructionCost(), -1);
+    // Nor do counts without a reconciled tree.
+    block.CountTrees(0, -1);
+    ASSERT_EQ(block.GetReconstructionCost(), 4);
+    block.CountTrees(7, -1);
+    EXPECT_EQ(block.GetDeepCoalescences(), -1);
+    EXPECT_EQ(block.GetReconstructionCost(), -1);
 }
 
 TEST_F(AssociateProfileTest, WorkedExampleReconcilesToOneDuplicationThreeLossesOneCoalescence) {

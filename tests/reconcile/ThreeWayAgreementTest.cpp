@@ -162,8 +162,9 @@ void ReadBlockPair(GenePair& pair, BlockPair& out) {
 }
 
 TEST(ThreeWayAgreement, GeneBlockReportsTheSameCountsInEveryWindow) {
-    // The species-tree analyses (CostOfTree), the per-gene report line (ShowCostOfTree)
-    // and the gene-tree window's counts (ReconcileTrees) of one block.
+    // The species-tree analyses (CostOfTree), the per-gene report line (ShowCostOfTree),
+    // the gene-tree window's counts (ReconcileTrees) and the counts without a picture
+    // (CountTrees) of one block.
     StringLogSink log;
     ScopedLogSink logGuard(&log);
     Uniform u(271828);
@@ -186,6 +187,15 @@ TEST(ThreeWayAgreement, GeneBlockReportsTheSameCountsInEveryWindow) {
             const int cost = bp.block->GetReconstructionCost();
             const Costs reconciled{bp.block->GetNumDuplications(), bp.block->GetNumSortingEvents(),
                                    bp.block->GetDeepCoalescences()};
+            ASSERT_NE(bp.block->GetReconciliation(), nullptr);
+
+            // Counted without the reconciled tree: the same numbers, and no tree.
+            bp.block->CountTrees(0, 0, dcOn);
+            EXPECT_EQ(bp.block->GetReconciliation(), nullptr);
+            EXPECT_EQ(bp.block->GetReconstructionCost(), cost);
+            EXPECT_EQ((Costs{bp.block->GetNumDuplications(), bp.block->GetNumSortingEvents(),
+                             bp.block->GetDeepCoalescences()}),
+                      reconciled);
 
             Tree speciesTree;
             ASSERT_EQ(bp.species.GetIthTree(0, speciesTree), 0);
