@@ -73,7 +73,12 @@ void ReconcileProject::SetAssociateTree(int i) {
 
 void ReconcileProject::ReconcileCurrentTrees() {
     for (auto& block : blocks)
-        block->ReconcileTrees(currentHostTree, -1);
+        block->ReconcileTrees(currentHostTree, -1, dcOn);
+}
+
+void ReconcileProject::CountCurrentTrees() {
+    for (auto& block : blocks)
+        block->CountTrees(currentHostTree, -1, dcOn);
 }
 
 // ------------------------------------------------------------------ include / exclude
@@ -95,12 +100,27 @@ void ReconcileProject::HandleBlockLists(ListControl& in, ListControl& out, int f
         const std::string title = from.Item(i);
         const int index = FindBlockFromTitle(title);
         if (index < 0) continue;
-        blocks[static_cast<std::size_t>(index)]->SetIsActive(active);
+        if (active)
+            blocks[static_cast<std::size_t>(index)]->SetIsActive(1);
+        else if (!ExcludeBlock(index))
+            continue;
         from.Delete(i);
         moved.insert(moved.begin(), title);
     }
     for (const std::string& title : moved)
         to.AddString(title);
+}
+
+bool ReconcileProject::ExcludeBlock(int i) {
+    AssociateProfile* block = GetIthBlock(i);
+    if (block == nullptr) return false;
+    if (!block->IsActive()) return true;
+    int active = 0;
+    for (const auto& b : blocks)
+        active += b->IsActive() ? 1 : 0;
+    if (active < 2) return false;
+    block->SetIsActive(0);
+    return true;
 }
 
 // ------------------------------------------------------------------ costs
@@ -114,7 +134,7 @@ void ReconcileProject::PrepareAssociateTrees() {
 int ReconcileProject::CostOfHostTree(Tree& species) {
     int cost = 0;
     for (auto& block : blocks) {
-        if (block->IsActive()) cost += block->CostOfTree(species, criterion);
+        if (block->IsActive()) cost += block->CostOfTree(species, criterion, dcOn);
     }
     return cost;
 }

@@ -123,6 +123,9 @@ public:
     /// Every block, active or not, reconciles the current species tree with its current
     /// gene tree.
     virtual void ReconcileCurrentTrees();
+    /// ReconcileCurrentTrees for the counts alone (AssociateProfile::CountTrees): the same
+    /// counts and total cost line, without a reconciled tree to draw.
+    void CountCurrentTrees();
 
     // ------------------------------------------------------------------ costs (see also
     // the cost reports and random trees, and the search)
@@ -146,8 +149,13 @@ public:
     virtual int FindBlockFromTitle(std::string_view title) const;
     /// flag non-zero: every title selected in in moves to out and its block becomes
     /// inactive; flag 0: every title selected in out moves to in and its block becomes
-    /// active. Titles naming no block are left where they are.
+    /// active. Titles naming no block are left where they are, and so is the title of the
+    /// one block that must stay included (see ExcludeBlock).
     virtual void HandleBlockLists(ListControl& in, ListControl& out, int flag);
+    /// Makes block i inactive, unless it is the only active block: at least one block
+    /// always stays included, or the analyses would cost nothing. False, with nothing
+    /// changed, for that block and for an index outside the blocks.
+    virtual bool ExcludeBlock(int i);
 
     /// Every active block prepares its current gene tree for costing.
     virtual void PrepareAssociateTrees();
@@ -196,6 +204,11 @@ public:
     virtual int HaveTrees() const { return haveTrees; }
     virtual Criterion GetOptimalityCriterion() const { return criterion; }
     virtual void SetOptimalityCriterion(Criterion c) { criterion = c; }
+    /// The species tree on which every count of the project (reconciliations, reports,
+    /// species-tree costs and the search) counts deep coalescences: the full species tree
+    /// unless the sampled species are asked for.
+    DCOn GetDCOn() const { return dcOn; }
+    void SetDCOn(DCOn on) { dcOn = on; }
     virtual Profile* GetHostProfile() const { return HostProfile.get(); }
     /// "d+l = %d (%dd/%ds) dc=%d": cost, duplications, sorting events and deep
     /// coalescences summed over the active blocks that have a reconciliation.
@@ -374,6 +387,7 @@ protected:
     long pointedLength = 0;
     bool writeStopped = false; // the last Write ended at the user's Stop
     Criterion criterion = duplication;
+    DCOn dcOn = DCOn::full;
     int canDraw = 1;
     std::unique_ptr<EditTree> constraint;
 

@@ -19,13 +19,13 @@ const char* const kCostsFooter = "d/l = duplications and losses\n"
 
 /// The block's cost line for species, ended in every case: a block without a prepared
 /// gene tree writes nothing of its own, and the next report line must not run on.
-void writeCostLine(AssociateProfile& block, Tree& species) {
+void writeCostLine(AssociateProfile& block, Tree& species, DCOn dcOn) {
     const AssociateTree* gene = block.GetAssociateTree();
     if (gene == nullptr || gene->GetRoot() == nullptr) {
         Log() << '\n';
         return;
     }
-    block.ShowCostOfTree(species);
+    block.ShowCostOfTree(species, dcOn);
 }
 
 /// Prepares block when the project's preparation passed it by: the reports show inactive
@@ -59,7 +59,7 @@ int ReconcileProject::ShowCosts() {
         char number[32];
         std::snprintf(number, sizeof number, "%8d     ", i + 1);
         Log() << number;
-        writeCostLine(*block, species);
+        writeCostLine(*block, species, dcOn);
         ++reported;
         if (ReportProgress(i + 1)) break;
     }
@@ -97,7 +97,7 @@ int ReconcileProject::ShowAssociateCosts() {
                                          block->GetCurrentTreeNumber() + 1);
         head.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
         Log() << head;
-        writeCostLine(*block, species);
+        writeCostLine(*block, species, dcOn);
         ++reported;
         if (ReportProgress(reported)) break;
     }

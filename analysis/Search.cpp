@@ -152,6 +152,9 @@ void ReconcileProject::NewOneSearch(SearchType& st) {
         monitor.SetNumber("Trees remaining to rearrange:", nextToExplore + 1);
         // The trees still to climb from are the last nextToExplore + 1 of localTrees; they
         // are taken in the order found, so that every retained tree is climbed from once.
+        // Taking localTrees[nextToExplore] instead would go wrong on a plateau: the equal
+        // trees a climb finds are appended at the end while the index moves back up, so
+        // some trees would be climbed from twice and others never.
         const std::size_t next = localTrees.size() - 1 - static_cast<std::size_t>(nextToExplore);
         workTree = std::make_unique<BinaryTree>();
         const int error = localTrees[next].Decode(*workTree);

@@ -128,8 +128,10 @@ void ReconcileProject::DoSPR() {
 void ReconcileProject::addPreorder(Node* p, Node* subtree) {
     for (; p; p = p->GetSibling()) {
         if (halted || (improved && !steepest)) return;
-        // Another group is neither entered nor joined from directly above; the walk goes on
-        // with the branches beside it.
+        // Another group is neither entered nor joined from directly above; the walk skips it
+        // and goes on with the branches beside it. Ending the walk at the group instead
+        // would drop its later siblings, so the branches tried would depend on the order
+        // of the children rather than on the tree.
         if (p == sprLimit || !isConstraintGroup(p)) {
             workTree->AddNodeBelow(subtree, p);
             DoCost();

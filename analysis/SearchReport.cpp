@@ -27,6 +27,10 @@ std::string ReconcileProject::searchReport(const SearchType& st) const {
     std::ostringstream report;
     report << "Heuristic search options:\n";
     report << "  Optimality criterion is " << CriterionName(st.criterion) << '\n';
+    // Deep coalescences are counted on the full species tree unless asked otherwise; the
+    // other count is named, so that the trees' comment says which cost they were found by.
+    if (st.criterion == deep_coalescence && dcOn == DCOn::sampled)
+        report << "    counted on the species tree restricted to each gene's sampled species\n";
     report << "  Associates included:\n";
     int active = 0;
     for (const auto& block : blocks) {

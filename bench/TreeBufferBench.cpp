@@ -2,6 +2,7 @@
 // thousands of trees, and each is rebuilt whenever it is shown or costed.
 #include "BinaryTree.h"
 #include "Labels.h"
+#include "MemoryUse.h"
 #include "Tree.h"
 #include "TreeBuffer.h"
 #include "Uniform.h"
@@ -10,16 +11,8 @@
 
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
-
-// The process's peak resident memory so far, in megabytes.
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 constexpr int kTrees = 10000;
 constexpr int kLeaves = 100;
@@ -87,7 +80,7 @@ void BM_ReadTreesBlock(benchmark::State& state) {
     }
     // The high-water mark of the whole process (run this benchmark alone to read it as the
     // cost of the text and one filled buffer).
-    state.counters["peak MB"] = PeakMegabytes();
+    state.counters["peak MB"] = bench::PeakMegabytes();
     state.counters["trees/s"] = TreesPerSecond(kTrees);
 }
 BENCHMARK(BM_ReadTreesBlock)->Unit(benchmark::kMillisecond);

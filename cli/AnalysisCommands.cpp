@@ -29,6 +29,7 @@ struct SpeciesCostsOptions {
     std::string path;
     std::string block = "1";
     int geneTree = 0; // 0: the block's current tree
+    DCOn dcOn = DCOn::full;
 };
 
 int SpeciesCosts(const SpeciesCostsOptions& o) {
@@ -40,6 +41,7 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     if (block < 0) return kExitUsage;
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
     project.SetCurrentBlock(block);
+    project.SetDCOn(o.dcOn);
     TerminalProgress progress("Species trees");
     project.ShowCosts();
     return 0;
@@ -47,14 +49,21 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
 
 // -------------------------------------------------------------------------- gene-costs
 
-int GeneCosts(const std::string& path, int speciesTree) {
+struct GeneCostsOptions {
+    std::string path;
+    int speciesTree = 1;
+    DCOn dcOn = DCOn::full;
+};
+
+int GeneCosts(const GeneCostsOptions& o) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
-    const int species = CheckSpeciesTree(project, speciesTree);
+    if (!LoadProject(o.path, project)) return 1;
+    const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0) return kExitUsage;
     project.SetHostTree(species);
+    project.SetDCOn(o.dcOn);
     TerminalProgress progress("Gene blocks");
     project.ShowAssociateCosts();
     return 0;
@@ -66,6 +75,7 @@ struct HistogramOptions {
     std::string path;
     std::string criterion = "dl";
     std::vector<std::string> excluded;
+    DCOn dcOn = DCOn::full;
     bool json = false;
     // random only
     int trees = 0;
@@ -86,11 +96,9 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
         status = kExitFailure;
         return nullptr;
     }
-    if (!ExcludeBlocks(*project, o.excluded)) {
-        status = kExitUsage;
-        return nullptr;
-    }
+    if ((status = ExcludeBlocks(*project, o.excluded)) != 0) return nullptr;
     project->SetOptimalityCriterion(*criterion);
+    project->SetDCOn(o.dcOn);
     return project;
 }
 
@@ -110,6 +118,7 @@ int Fit(const HistogramOptions& o) {
     if (o.json) {
         nlohmann::json out = HistogramJson(*result.histogram);
         out["criterion"] = CriterionName(project->GetOptimalityCriterion());
+        out["dc_on"] = DCOnName(project->GetDCOn());
         out["trees"] = nlohmann::json::array();
         for (std::size_t i = 0; i < result.costs.size(); i++)
             out["trees"].push_back(
@@ -132,10 +141,7 @@ int Random(const HistogramOptions& o) {
         std::cerr << "qnl: unknown model \"" << o.model << "\" (yule or uniform)\n";
         return 2;
     }
-    if (o.seed < 0) {
-        std::cerr << "qnl: the seed must be positive (or 0 to continue the generator)\n";
-        return 2;
-    }
+    if (!CheckSeed(o.seed)) return 2;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     int status = 0;
@@ -158,6 +164,7 @@ int Random(const HistogramOptions& o) {
     if (o.json) {
         nlohmann::json out = HistogramJson(*result.histogram);
         out["criterion"] = CriterionName(project->GetOptimalityCriterion());
+        out["dc_on"] = DCOnName(project->GetDCOn());
         out["model"] = o.model;
         out["seed"] = result.seed;
         std::cout << out.dump(2) << "\n";
@@ -173,6 +180,7 @@ void AddCriterionOptions(CLI::App* cmd, HistogramOptions& o) {
                     "dl (duplications and losses), dup (duplications only) or dc (deep "
                     "coalescences)");
     cmd->add_option("--exclude", o.excluded, "Leave a block (number or title) out");
+    AddDCOnOption(*cmd, o.dcOn);
     cmd->add_flag("--json", o.json, "Print the histogram's numbers as one JSON object");
 }
 
@@ -186,16 +194,17 @@ void RegisterAnalysisCommands(CLI::App& app) {
         cmd->add_option("project", o->path, "Project file (.qnl)")->required();
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
+        AddDCOnOption(*cmd, o->dcOn);
         cmd->callback([o] { SetCommandStatus(SpeciesCosts(*o)); });
     }
     {
-        auto path = std::make_shared<std::string>();
-        auto species = std::make_shared<int>(1);
+        auto o = std::make_shared<GeneCostsOptions>();
         auto* cmd = app.add_subcommand(
             "gene-costs", "Show Gene Tree Costs: every block's gene tree on one species tree");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
-        cmd->add_option("--species-tree", *species, "Species tree number (from 1)");
-        cmd->callback([path, species] { SetCommandStatus(GeneCosts(*path, *species)); });
+        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
+        AddDCOnOption(*cmd, o->dcOn);
+        cmd->callback([o] { SetCommandStatus(GeneCosts(*o)); });
     }
     {
         auto o = std::make_shared<HistogramOptions>();

@@ -6,10 +6,12 @@
 #include "ProjectText.h"
 #include "ReconcileProject.h"
 #include "StreamLocation.h"
+#include "Uniform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <sstream>
 
@@ -142,6 +144,29 @@ const char* CriterionDescription(Criterion c) {
     return "?";
 }
 
+void AddDCOnOption(CLI::App& cmd, DCOn& on) {
+    const std::string full = DCOnName(DCOn::full);
+    const std::string sampled = DCOnName(DCOn::sampled);
+    cmd.add_option_function<std::string>(
+           "--dc-on",
+           [&on, sampled](const std::string& v) { on = v == sampled ? DCOn::sampled : DCOn::full; },
+           "Count deep coalescences on the full species tree (every branch, sampled or not) "
+           "or on the species tree restricted to each block's sampled species")
+        ->check(CLI::IsMember({full, sampled}))
+        ->default_str(full);
+}
+
+const char* DCOnName(DCOn on) {
+    return on == DCOn::sampled ? "sampled" : "full";
+}
+
+bool CheckSeed(long seed) {
+    if (seed == 0 || Uniform::IsSeed(seed)) return true;
+    std::cerr << "qnl: the seed must lie between 1 and " << Uniform::kMaxSeed
+              << " (or be 0 to continue the generator), not " << seed << "\n";
+    return false;
+}
+
 int FindBlock(const ReconcileProject& project, const std::string& text) {
     const int blocks = project.GetNumBlocks();
     bool digits = !text.empty();
@@ -158,13 +183,17 @@ int FindBlock(const ReconcileProject& project, const std::string& text) {
     return -1;
 }
 
-bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks) {
+int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks) {
     for (const std::string& name : blocks) {
         const int index = FindBlock(project, name);
-        if (index < 0) return false;
-        project.GetIthBlock(index)->SetIsActive(0);
+        if (index < 0) return kExitUsage;
+        if (!project.ExcludeBlock(index)) {
+            std::cerr << "qnl: --exclude leaves no gene block to analyse (at least one must "
+                         "stay included)\n";
+            return kExitUsage;
+        }
     }
-    return true;
+    return 0;
 }
 
 int CheckSpeciesTree(const ReconcileProject& project, int number) {

@@ -2,6 +2,7 @@
 #define QNL_CLI_CLISUPPORT_H
 
 #include "Criterion.h"
+#include "DCOn.h"
 #include "LogStream.h"
 
 #include <functional>
@@ -11,6 +12,9 @@
 #include <vector>
 
 class ReconcileProject;
+namespace CLI {
+class App;
+}
 
 /// Reports go to one of the standard streams: standard output normally, standard error
 /// when the command prints JSON on standard output.
@@ -65,12 +69,23 @@ const char* CriterionName(Criterion c);
 /// The criterion in words, as the reports write it.
 const char* CriterionDescription(Criterion c);
 
+/// Adds "--dc-on full|sampled" to an analysis command: the species tree on which deep
+/// coalescences are counted (full unless asked). A wrong value is a wrong command line.
+void AddDCOnOption(CLI::App& cmd, DCOn& on);
+/// "full" or "sampled", as the option and the JSON output name it.
+const char* DCOnName(DCOn on);
+
+/// Whether seed may be given to a random run: 0 (go on from the generator's state) or a
+/// seed the generator starts from as given; says why not on standard error.
+bool CheckSeed(long seed);
+
 /// A block named on the command line: a 1-based number or a title. The 0-based index, or
 /// -1 (having said why on standard error).
 int FindBlock(const ReconcileProject& project, const std::string& text);
 
-/// Makes the listed blocks inactive; false (having said why) when one is unknown.
-bool ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
+/// Makes the listed blocks inactive. 0, or the exit status having said why not: 1 when a
+/// block is unknown, 2 (a wrong command line) when every block would be left out.
+int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
 
 /// Makes gene tree number (1-based) the current tree of block (0-based); false (having said
 /// why) when the block has no such tree.

@@ -60,6 +60,7 @@ struct CostsOptions {
     std::vector<std::string> geneTrees; // BLOCK=N
     std::string criterion = "dl";
     std::vector<std::string> excluded;
+    DCOn dcOn = DCOn::full;
     bool json = false;
 };
 
@@ -105,12 +106,14 @@ int Costs(const CostsOptions& o) {
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return 1;
     const int species = CheckSpeciesTree(project, o.speciesTree);
-    if (species < 0 || !ChooseGeneTrees(project, o.geneTrees) ||
-        !ExcludeBlocks(project, o.excluded))
-        return kExitUsage;
+    if (species < 0 || !ChooseGeneTrees(project, o.geneTrees)) return kExitUsage;
+    if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
     project.SetOptimalityCriterion(*criterion);
+    project.SetDCOn(o.dcOn);
     project.SetHostTree(species);
-    project.ReconcileCurrentTrees();
+    // The counts need no reconciled trees, which hold a copy of the species tree per
+    // duplication and would only be thrown away.
+    project.CountCurrentTrees();
 
     nlohmann::json blocks = nlohmann::json::array();
     for (int b = 0; b < project.GetNumBlocks(); b++) {
@@ -137,6 +140,7 @@ int Costs(const CostsOptions& o) {
         const ReconcileProject::TotalCosts total = project.GetTotalCosts();
         nlohmann::json out = {{"species_tree", treeName},
                               {"criterion", CriterionName(*criterion)},
+                              {"dc_on", DCOnName(o.dcOn)},
                               {"blocks", blocks},
                               {"total",
                                {{"duplications", total.duplications},
@@ -223,7 +227,10 @@ int Draw(const DrawOptions& o) {
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
     project.SetHostTree(species);
     project.SetCurrentBlock(block);
-    project.ReconcileCurrentTrees();
+    // Every block's counts make the total cost line; only the block drawn needs its
+    // reconciled tree.
+    project.CountCurrentTrees();
+    if (o.view == "reconciled") genes.ReconcileTrees(species, -1, project.GetDCOn());
 
     VPort& port = GetVPort();
     std::string error;
@@ -277,6 +284,7 @@ void RegisterProjectCommands(CLI::App& app) {
                         "dl (duplications and losses), dup (duplications only) or dc "
                         "(deep coalescences)");
         cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+        AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
         cmd->callback([o] { SetCommandStatus(Costs(*o)); });
     }

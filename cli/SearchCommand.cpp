@@ -27,6 +27,7 @@ struct SearchOptions {
     bool noSteepest = false;
     bool enforceConstraint = false;
     std::string criterion = "dl";
+    DCOn dcOn = DCOn::full;
     std::vector<std::string> excluded;
     std::string output;
     std::string speciesTreesOutput;
@@ -71,7 +72,7 @@ int Search(const SearchOptions& o) {
     else
         return Usage("--perturbation is nni, spr or alt, not \"" + o.perturbation + "\"");
     if (o.searches < 1) return Usage("--searches must be 1 or more");
-    if (o.seed < 0) return Usage("the seed must be positive (or 0 to continue the generator)");
+    if (!CheckSeed(o.seed)) return 2;
     if (o.onStop != "keep" && o.onStop != "discard") return Usage("--on-stop is keep or discard");
     if (o.onConstraintFailure != "continue" && o.onConstraintFailure != "stop")
         return Usage("--on-constraint-failure is continue or stop");
@@ -85,7 +86,7 @@ int Search(const SearchOptions& o) {
         return kExitFailure;
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return kExitFailure;
-    if (!ExcludeBlocks(project, o.excluded)) return kExitUsage;
+    if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0) return kExitUsage;
     if (!o.output.empty() && !MayReplaceProjectRead(o)) return kExitFailure;
@@ -95,6 +96,7 @@ int Search(const SearchOptions& o) {
     }
     project.SetHostTree(species);
     project.SetOptimalityCriterion(*criterion);
+    project.SetDCOn(o.dcOn);
 
     st.retainEqual = o.noRetainEqual ? 0 : 1;
     st.steepest = o.noSteepest ? 0 : 1;
@@ -152,6 +154,7 @@ void RegisterSearchCommand(CLI::App& app) {
                     "dl (duplications and losses), dup (duplications only) or dc (deep "
                     "coalescences)");
     cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
+    AddDCOnOption(*cmd, o->dcOn);
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
     cmd->add_flag("--replace", o->replace,
                   "Let -o replace the species trees of the project read without asking");

@@ -90,28 +90,49 @@ std::unique_ptr<AssociateTree> AssociateProfile::makeGeneTree(int i) {
     return gene;
 }
 
-void AssociateProfile::ReconcileTrees(int host, int associate) {
+bool AssociateProfile::mapTrees(int host, int associate) {
     Host_Tree.reset();
     Para_Tree.reset();
     Reconciliation.reset();
+    counts.reset();
 
     auto hostTree = std::make_unique<ReconciledTree>();
     const bool haveHost = HostProfile != nullptr && HostProfile->GetIthTree(host, *hostTree) == 0 &&
                           hostTree->GetRoot() != nullptr;
     Para_Tree = makeGeneTree(associate == -1 ? GetCurrentTreeNumber() : associate);
-    if (!haveHost) return; // no such species tree: no reconciliation
+    if (!haveHost) return false; // no such species tree: nothing to map onto
     hostTree->Update();
     Host_Tree = std::move(hostTree);
-    if (!Para_Tree) return;
-
+    if (!Para_Tree) return false;
     Para_Tree->MakeMap(Host_Tree.get());
+    return true;
+}
+
+void AssociateProfile::ReconcileTrees(int host, int associate, DCOn dcOn) {
+    if (!mapTrees(host, associate)) return;
     Reconciliation = std::make_unique<ReconciledTree>(*Host_Tree);
+    Reconciliation->SetDCOn(dcOn);
     Para_Tree->StackClear();
     Host_Tree->StackClear();
     Reconciliation->Reconcile(Para_Tree.get());
     // Count once now, so the count accessors describe this reconciliation even when they
     // are asked before GetReconstructionCost.
-    Reconciliation->GetCost();
+    GetReconstructionCost();
+}
+
+void AssociateProfile::CountTrees(int host, int associate, DCOn dcOn) {
+    if (mapTrees(host, associate)) counts = countOnSampledSpecies(*Host_Tree, *Para_Tree, dcOn);
+}
+
+AssociateProfile::Counts AssociateProfile::countOnSampledSpecies(Tree& species, AssociateTree& gene,
+                                                                 DCOn dcOn) {
+    // Species without a gene in this block are missing data, never losses.
+    species.Update();
+    species.PruneByMarking(AssociateTree::Associate(gene.GetRoot())->GetHostRangeSet());
+    Counts k;
+    gene.CostMap(&species, k.duplications, k.losses);
+    gene.DCCostMap(&species, k.deepCoalescences, dcOn);
+    return k;
 }
 
 void AssociateProfile::PrepareTree() {
@@ -121,42 +142,38 @@ void AssociateProfile::PrepareTree() {
 // ---------------------------------------------------------------------- costs
 
 int AssociateProfile::GetReconstructionCost() {
-    return Reconciliation ? Reconciliation->GetCost() : -1;
+    if (Reconciliation) {
+        Reconciliation->GetCost();
+        counts = Counts{Reconciliation->GetNumDuplications(), Reconciliation->GetNumSortingEvents(),
+                        Reconciliation->GetDeepCoalescences()};
+    }
+    return counts ? counts->duplications + counts->losses : -1;
 }
 
 int AssociateProfile::GetNumDuplications() const {
-    return Reconciliation ? Reconciliation->GetNumDuplications() : -1;
+    return counts ? counts->duplications : -1;
 }
 
 int AssociateProfile::GetNumSortingEvents() const {
-    return Reconciliation ? Reconciliation->GetNumSortingEvents() : -1;
+    return counts ? counts->losses : -1;
 }
 
 int AssociateProfile::GetDeepCoalescences() const {
-    return Reconciliation ? Reconciliation->GetDeepCoalescences() : -1;
+    return counts ? counts->deepCoalescences : -1;
 }
 
-int AssociateProfile::CostOfTree(Tree& species, Criterion c) {
+int AssociateProfile::CostOfTree(Tree& species, Criterion c, DCOn dcOn) {
     if (!Para_Tree) return 0;
-    return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c);
+    return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c, dcOn);
 }
 
-void AssociateProfile::ShowCostOfTree(Tree& species) {
+void AssociateProfile::ShowCostOfTree(Tree& species, DCOn dcOn) {
     if (!Para_Tree || Para_Tree->GetRoot() == nullptr) return;
-    // Species without a gene in this block are missing data, never losses: always cost on
-    // the species tree restricted to the block's species.
-    species.Update();
-    species.PruneByMarking(AssociateTree::Associate(Para_Tree->GetRoot())->GetHostRangeSet());
-    int duplications = 0;
-    int losses = 0;
-    Para_Tree->CostMap(&species, duplications, losses);
-    int deepCoalescences = 0;
-    Para_Tree->DCCostMap(&species, deepCoalescences);
-
+    const Counts k = countOnSampledSpecies(species, *Para_Tree, dcOn);
     char costs[64];
-    std::snprintf(costs, sizeof costs, "%3d/%d", duplications, losses);
+    std::snprintf(costs, sizeof costs, "%3d/%d", k.duplications, k.losses);
     char coalescences[32];
-    std::snprintf(coalescences, sizeof coalescences, "%3d", deepCoalescences);
+    std::snprintf(coalescences, sizeof coalescences, "%3d", k.deepCoalescences);
     Log() << costs << ' ' << coalescences << '\n';
 }
 

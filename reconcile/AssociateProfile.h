@@ -2,11 +2,13 @@
 #define QNL_RECONCILE_ASSOCIATEPROFILE_H
 
 #include "Criterion.h"
+#include "DCOn.h"
 #include "Profile.h"
 #include "Range.h"
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 class AssociateTree;
 class NEXUSReader;
@@ -25,7 +27,7 @@ class VRect;
 /// working trees, PrepareTree only the prepared gene tree; pointers handed out by the
 /// accessors stay valid until the next of those calls.
 ///
-/// The count accessors answer -1 until the first ReconcileTrees.
+/// The count accessors answer -1 until the first ReconcileTrees or CountTrees.
 class AssociateProfile : public Profile {
 public:
     /// An empty block numbered blockNumber (0-based position in the project) whose genes
@@ -36,9 +38,9 @@ public:
     // ------------------------------------------------------------------ costs and drawing
     /// Cost of the prepared gene tree (PrepareTree) on species under criterion c, by the
     /// fast map; with missing species the species tree is pruned by marking to the gene
-    /// root's range first. Changes the working fields and marks of both trees. 0 when no
-    /// gene tree has been prepared.
-    virtual int CostOfTree(Tree& species, Criterion c);
+    /// root's range first. Deep coalescences are counted on dcOn. Changes the working
+    /// fields and marks of both trees. 0 when no gene tree has been prepared.
+    virtual int CostOfTree(Tree& species, Criterion c, DCOn dcOn = DCOn::full);
     /// The gene-to-species links between the drawn host and gene trees, in the band r.
     virtual void DrawAssociations(Tree& host, Tree& gene, VRect& r);
     /// The current gene tree of the last reconciliation or preparation, duplications shown
@@ -51,10 +53,12 @@ public:
     // ------------------------------------------------------------------ state
     virtual int IsActive() const { return isActive; }
     virtual int GetBlockNumber() const { return blockNumber; }
-    /// Counts of the last reconciliation as its last recount left them; -1 without one.
+    /// Counts of the last reconciliation (or CountTrees) as its last recount left them; -1
+    /// without one.
     virtual int GetNumDuplications() const;
     virtual int GetNumSortingEvents() const;
-    /// Recounts the reconciliation: duplications + losses; -1 without a reconciliation.
+    /// Recounts the reconciliation: duplications + losses; -1 without a reconciliation or
+    /// counts of CountTrees.
     virtual int GetReconstructionCost();
 
     // ------------------------------------------------------------------ working trees
@@ -67,9 +71,16 @@ public:
     /// the range or tree reader.
     virtual int Read(NEXUSReader& r);
     /// Reconciles species tree host of the species profile with gene tree associate of
-    /// this block (the current one when associate is -1). Indices outside the stored trees
-    /// leave no reconciliation.
-    virtual void ReconcileTrees(int host, int associate);
+    /// this block (the current one when associate is -1); its deep coalescences are counted
+    /// on dcOn. Indices outside the stored trees leave no reconciliation.
+    virtual void ReconcileTrees(int host, int associate, DCOn dcOn = DCOn::full);
+    /// ReconcileTrees without the reconciled tree: the gene tree is mapped onto the species
+    /// tree and the count accessors answer what the reconciliation would count (the tree
+    /// map counts the same on the species tree pruned to the block's species), but
+    /// GetReconciliation stays null. A reconciled tree holds a copy of the species subtree
+    /// for every duplication, so counting this way costs a small fraction of the time and
+    /// memory where nothing is drawn.
+    virtual void CountTrees(int host, int associate, DCOn dcOn = DCOn::full);
     virtual void SetBlockNumber(int number) { blockNumber = number; }
     virtual void SetHostProfile(Profile* hostProfile) { HostProfile = hostProfile; }
     virtual void SetIsActive(int active) { isActive = active; }
@@ -86,9 +97,9 @@ public:
 
     /// Writes one cost line for the prepared gene tree on species to the log, by the tree
     /// map on the species tree pruned by marking to the gene root's range:
-    /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences), a newline.
-    /// Nothing when no gene tree has been prepared.
-    void ShowCostOfTree(Tree& species);
+    /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences, counted on
+    /// dcOn), a newline. Nothing when no gene tree has been prepared.
+    void ShowCostOfTree(Tree& species, DCOn dcOn = DCOn::full);
 
     // ------------------------------------------------------------------ accessors
     Range& GetAssociations() { return Associations; }
@@ -100,9 +111,21 @@ public:
     ReconciledTree* GetReconciliation() const { return Reconciliation.get(); }
 
 private:
+    struct Counts {
+        int duplications = 0;
+        int losses = 0;
+        int deepCoalescences = 0;
+    };
+
     /// A new gene tree filled with gene tree i and given its host ranges; null when i is
     /// not a stored tree.
     std::unique_ptr<AssociateTree> makeGeneTree(int i);
+    /// The working trees of species tree host and gene tree associate (the current one for
+    /// -1), the gene tree mapped onto the species tree; no reconciliation and no counts yet.
+    /// False when either tree is missing.
+    bool mapTrees(int host, int associate);
+    /// The tree map's counts of gene on species pruned by marking to the gene root's range.
+    static Counts countOnSampledSpecies(Tree& species, AssociateTree& gene, DCOn dcOn);
 
     Range Associations;
     Profile* HostProfile = nullptr;
@@ -111,6 +134,7 @@ private:
     std::unique_ptr<ReconciledTree> Host_Tree;
     std::unique_ptr<AssociateTree> Para_Tree;
     std::unique_ptr<ReconciledTree> Reconciliation;
+    std::optional<Counts> counts; // of the last ReconcileTrees or CountTrees
     int HasMissingSpecies = 0;
 };
 

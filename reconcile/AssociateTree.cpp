@@ -194,14 +194,14 @@ void AssociateTree::mapCostTraverse(Node* p) {
     }
 }
 
-int AssociateTree::DCCostMap(Tree* species, int& deepCoalescences) {
+int AssociateTree::DCCostMap(Tree* species, int& deepCoalescences, DCOn on) {
     theHostTree = species;
     deepCoalescences = 0;
     if (!species) return 0;
     species->Update();
     ClearSpeciesValues(*species);
     if (Root) mapDCTraverse(Root);
-    deepCoalescences = SumDeepCoalescences(*species);
+    deepCoalescences = SumDeepCoalescences(*species, on);
     return deepCoalescences;
 }
 
@@ -221,13 +221,14 @@ void ClearSpeciesValues(Tree& species) {
         if (Node* s = species.GetIthNode(i)) s->SetValue(0);
 }
 
-int SumDeepCoalescences(Tree& species) {
+int SumDeepCoalescences(Tree& species, DCOn on) {
     int sum = 0;
     for (int i = 0; i < species.GetNodes(); i++) {
         const Node* s = species.GetIthNode(i);
-        // A marked node is suppressed by pruning: its branch is part of the branch of its
-        // unmarked descendant, whose lineages are already counted there.
-        if (s && !s->IsFlag(NF_MARKED) && s->GetValue() > 1) sum += s->GetValue() - 1;
+        // On the sampled species a marked node is suppressed by pruning: its branch is part
+        // of the branch of its unmarked descendant, whose lineages are counted there.
+        if (!s || (on == DCOn::sampled && s->IsFlag(NF_MARKED))) continue;
+        if (s->GetValue() > 1) sum += s->GetValue() - 1;
     }
     return sum;
 }

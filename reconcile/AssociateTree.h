@@ -2,6 +2,7 @@
 #define QNL_RECONCILE_ASSOCIATETREE_H
 
 #include "Bitset.h"
+#include "DCOn.h"
 #include "Tree.h"
 
 #include <memory>
@@ -58,9 +59,10 @@ private:
 ///
 /// The species tree must be rooted; the map operations bring it up to date (Update) before
 /// reading its clusters. Species nodes carrying NF_MARKED are treated as suppressed (a
-/// species tree pruned by marking, Tree::PruneByMarking): they add no losses and carry no
-/// deep coalescences. Gene nodes whose image is null (an empty range, or a species outside
-/// the species tree) are mapped to nothing and counted nowhere.
+/// species tree pruned by marking, Tree::PruneByMarking): they add no losses, and carry no
+/// deep coalescences when those are counted on the sampled species (DCOn). Gene nodes whose
+/// image is null (an empty range, or a species outside the species tree) are mapped to
+/// nothing and counted nowhere.
 ///
 /// Every node of this tree is an AssociateNode: nodes are made by the overridden factory.
 /// Do not copy a plain Tree into an AssociateTree with the Tree copy constructor (the copy
@@ -90,10 +92,11 @@ public:
     /// duplication whose image differs from child image b costs d(b,c), where d counts
     /// branches of the species tree restricted to its unmarked nodes.
     virtual void CostMap(Tree* species, int& duplications, int& losses);
-    /// Deep coalescences: over the unmarked species branches, the number of gene lineages
-    /// in the branch less one, where more than one is present. A lineage runs from a gene
-    /// node's image up to its parent's image. Uses the species nodes' value fields.
-    virtual int DCCostMap(Tree* species, int& deepCoalescences);
+    /// Deep coalescences: over the species branches, the number of gene lineages in the
+    /// branch less one, where more than one is present. A lineage runs from a gene node's
+    /// image up to its parent's image. Every branch counts (DCOn::full), marked or not, or
+    /// only the unmarked ones (DCOn::sampled). Uses the species nodes' value fields.
+    virtual int DCCostMap(Tree* species, int& deepCoalescences, DCOn on = DCOn::full);
 
     /// The species tree of the last map or cost call (observed, not owned; null before).
     Tree* GetHostTree() const { return theHostTree; }
@@ -127,10 +130,10 @@ private:
 
 /// Sets value := 0 on every node of the species tree.
 void ClearSpeciesValues(Tree& species);
-/// Sum over the unmarked species nodes of (value - 1) where value > 1: the deep
-/// coalescences once every gene lineage has been added to the values of the branches it
-/// runs through.
-int SumDeepCoalescences(Tree& species);
+/// Sum over the species nodes of (value - 1) where value > 1: the deep coalescences once
+/// every gene lineage has been added to the values of the branches it runs through. With
+/// DCOn::sampled the marked nodes (pruned away) are left out.
+int SumDeepCoalescences(Tree& species, DCOn on);
 /// Adds one to the value of every species node from the gene node's image up to, but not
 /// including, its parent's image: the branches its lineage runs through.
 void AddLineage(AssociateNode* g);

@@ -19,10 +19,10 @@ int Depth(const Node* s) {
 }
 
 /// Tree-map costs on the species tree as it is marked now.
-int TreeMapCost(Tree& species, AssociateTree& gene, Criterion c) {
+int TreeMapCost(Tree& species, AssociateTree& gene, Criterion c, DCOn dcOn) {
     if (c == deep_coalescence) {
         int deepCoalescences = 0;
-        return gene.DCCostMap(&species, deepCoalescences);
+        return gene.DCCostMap(&species, deepCoalescences, dcOn);
     }
     int duplications = 0;
     int losses = 0;
@@ -69,7 +69,7 @@ bool FastMapApplies(const Tree& species, const AssociateTree& gene) {
     return true;
 }
 
-int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c) {
+int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c, DCOn dcOn) {
     if (c != duplication && c != deep_coalescence && c != duplication_only) return 0;
     species.Update();
     gene.Update();
@@ -93,7 +93,7 @@ int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criteri
         s->next = nullptr;
         s->SetValue(0);
     }
-    if (!ListGenesBySpecies(species, gene)) return TreeMapCost(species, gene, c);
+    if (!ListGenesBySpecies(species, gene)) return TreeMapCost(species, gene, c, dcOn);
 
     // Map the gene tree during one walk of the species tree.
     fastmap::State state;
@@ -108,7 +108,7 @@ int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criteri
         return c == duplication ? state.duplications + state.losses : state.duplications;
     case deep_coalescence:
         fastmap::DCTraverse(geneRoot);
-        return SumDeepCoalescences(species);
+        return SumDeepCoalescences(species, dcOn);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #define QNL_RECONCILE_FASTMAP_H
 
 #include "Criterion.h"
+#include "DCOn.h"
 
 class AssociateNode;
 class AssociateTree;
@@ -19,7 +20,8 @@ class Tree;
 ///   tree without those species; otherwise every prune mark is cleared. Either way the
 ///   species tree's marks, depths (height) and values stay changed afterwards.
 /// - Result: duplication -> duplications + losses; duplication_only -> duplications;
-///   deep_coalescence -> deep coalescences; any other value -> 0.
+///   deep_coalescence -> deep coalescences, counted on dcOn (every branch of the species
+///   tree, or only those of the tree pruned as above); any other value -> 0.
 ///
 /// The numbers are those of the tree map (AssociateTree::CostMap and DCCostMap) on the same
 /// species tree with the same marks.
@@ -32,7 +34,8 @@ class Tree;
 ///
 /// One computation at a time per pair of trees: the working fields of both trees' nodes
 /// (parent, rank, affiliation, basket, next, value, height, marks, images) are reused.
-int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c);
+int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c,
+             DCOn dcOn = DCOn::full);
 
 /// True when the fast map can represent the pair: the gene tree is binary and every gene
 /// leaf lies in exactly one species of the species tree (species numbers are the species

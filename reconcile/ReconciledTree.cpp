@@ -88,10 +88,24 @@ Node* ReconciledTree::ReplicateSubtree(Node* s) {
     s->SetAnc(join);
     if (s == Root) Root = join;
 
-    CorrectWeights();
+    // Only the copy, the join and the nodes above it change weight. Weighing just those
+    // keeps a replication proportional to the subtree rather than to the whole tree, which
+    // grows with every duplication; the result is what CorrectWeights would give.
+    const int added = weighSubtree(copy);
+    join->SetWeight(added + weighSubtree(s));
+    for (Node* a = parent; a; a = a->GetAnc())
+        a->AddWeight(added);
     Leaves = Root->GetWeight();
     Internals = Leaves - 1;
     return join;
+}
+
+int ReconciledTree::weighSubtree(Node* p) {
+    int weight = p->IsLeaf() ? 1 : 0;
+    for (Node* c = p->GetChild(); c; c = c->GetSibling())
+        weight += weighSubtree(c);
+    p->SetWeight(weight);
+    return weight;
 }
 
 void ReconciledTree::CorrectWeights() {
@@ -299,14 +313,14 @@ bool ReconciledTree::costTraverse(Node* p) {
         if (children == 2 && withLineage == 1 && !p->IsFlag(NF_LOST)) SortingEvents++;
     }
 
-    // Lineages are counted per branch of the species tree restricted to the sampled
-    // species. A node with fewer than two sampled sides is no node of that tree: its
-    // branch and the one below it are a single branch, whose lineages are counted at the
-    // node that ends it below. The children of a join lie on the join's branch and are
-    // not counted again.
-    const bool restrictedNode = p->IsLeaf() ? sampled : sampledChildren >= 2;
+    // A lineage is counted once per species branch it enters, at the uppermost present node
+    // of that branch; the children of a join lie on the join's branch and are not counted
+    // again. On the species tree restricted to the sampled species, a node with fewer than
+    // two sampled sides is no node of that tree: its branch and the one below it are a
+    // single branch, whose lineages are counted at the node that ends it below.
+    const bool countsHere = dcOn == DCOn::full || (p->IsLeaf() ? sampled : sampledChildren >= 2);
     Node* parent = p->GetAnc();
-    if (restrictedNode && parent && !parent->IsFlag(NF_DUPLICATION) && Reconciled(p)->IsPresent()) {
+    if (countsHere && parent && !parent->IsFlag(NF_DUPLICATION) && Reconciled(p)->IsPresent()) {
         const int n = p->GetLabelNumber();
         if (n >= 1 && n <= kMaxNodes) paths[n - 1]++;
     }

@@ -2,6 +2,7 @@
 #define QNL_RECONCILE_RECONCILEDTREE_H
 
 #include "Bitset.h"
+#include "DCOn.h"
 #include "Tree.h"
 
 #include <memory>
@@ -57,11 +58,13 @@ private:
 /// that gene's name. GetCost counts duplications (join nodes), losses and deep
 /// coalescences of the result.
 ///
-/// The counts are those of the species tree restricted to the species sampled for the gene
-/// tree (RestrictedHosts), as the tree map and the fast map count on a species tree pruned
-/// by marking: missing species cause no losses, and a branch of the restricted tree that
-/// runs through several nodes of the whole species tree (nodes whose other side is wholly
-/// missing) carries its lineages once. The picture still shows the missing species.
+/// Species outside those sampled for the gene tree (RestrictedHosts) are missing data: they
+/// cause no losses. Deep coalescences count the lineages entering every branch of the
+/// species tree (DCOn::full), or, on request, every branch of the species tree restricted to
+/// the sampled species (DCOn::sampled), where a branch that runs through several nodes of
+/// the whole species tree (nodes whose other side is wholly missing) carries its lineages
+/// once. The tree map and the fast map give the same numbers on the species tree pruned by
+/// marking. The picture always shows the missing species.
 ///
 /// Node numbers: every node keeps the label number of the species node it copies, and a
 /// join node takes the number of the species node it duplicates; numbers stay within
@@ -96,10 +99,13 @@ public:
     virtual void SetAssociateLabelOffset(int offset) { AssociateLabelOffset = offset; }
     virtual int GetNumDuplications() const { return Duplications; }
     virtual int GetNumSortingEvents() const { return SortingEvents; }
-    /// Recounts duplications, sorting events (losses) and deep coalescences on the species
-    /// tree restricted to the sampled species; returns duplications + sorting events.
+    /// Recounts duplications, sorting events (losses) and deep coalescences (on the species
+    /// tree that GetDCOn names); returns duplications + sorting events.
     virtual int GetCost();
     virtual int GetDeepCoalescences() const { return DeepCoalescences; }
+    /// The species tree on which GetCost counts deep coalescences; full unless set.
+    DCOn GetDCOn() const { return dcOn; }
+    void SetDCOn(DCOn on) { dcOn = on; }
 
     /// Rectangular or slanted drawing, as Tree::Draw, with the nodes drawing themselves as
     /// reconciled nodes (lineage pens, gene names, duplication boxes).
@@ -127,6 +133,8 @@ protected:
     bool costTraverse(Node* p);
 
 private:
+    /// Sets every weight of the subtree at p (not p's siblings) and returns p's.
+    static int weighSubtree(Node* p);
     /// Sets the presence bits of a species leaf for the gene subtree being embedded.
     void flagLeaf(Node* p);
     /// Embeds the gene subtree g in the reconciled subtree at where.
@@ -147,6 +155,7 @@ private:
     int SortingEvents = 0;
     int Duplications = 0;
     int DeepCoalescences = 0;
+    DCOn dcOn = DCOn::full;
     int paths[kMaxNodes] = {}; // paths[n - 1]: lineages entering the branch above number n
 };
 

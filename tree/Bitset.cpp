@@ -18,19 +18,9 @@ bool InRange(int k) {
     return k >= 0 && k < Bitset::kCapacity;
 }
 
-// The smallest member of words that is >= from, or -1 when there is none.
-int NextMember(const std::uint16_t* words, int from) {
-    if (from < 0) from = 0;
-    if (from >= Bitset::kCapacity) return -1;
-    int w = from / kBitsPerWord;
-    unsigned bits = static_cast<unsigned>(words[w]) >> (from % kBitsPerWord);
-    if (bits != 0) return from + std::countr_zero(bits);
-    for (++w; w < Bitset::kWords; ++w) {
-        if (words[w] != 0) {
-            return w * kBitsPerWord + std::countr_zero(static_cast<unsigned>(words[w]));
-        }
-    }
-    return -1;
+/// Word w of a set of width words: zero beyond them.
+std::uint16_t WordOf(const std::uint16_t* words, int width, int w) {
+    return w < width ? words[w] : std::uint16_t{0};
 }
 
 } // namespace
@@ -47,7 +37,77 @@ Bitset::Bitset(const char* zerosAndOnes) {
     }
 }
 
+Bitset::Bitset(const Bitset& b)
+    : CurrentElement(b.CurrentElement), Count(b.Count), numElements(b.numElements) {
+    std::copy(std::begin(b.set), std::end(b.set), std::begin(set));
+    if (b.wide) {
+        wide = std::make_unique<std::uint16_t[]>(kWords);
+        std::copy(b.wide.get(), b.wide.get() + kWords, wide.get());
+    }
+}
+
+Bitset::Bitset(Bitset&& b) noexcept
+    : wide(std::move(b.wide)), CurrentElement(b.CurrentElement), Count(b.Count),
+      numElements(b.numElements) {
+    std::copy(std::begin(b.set), std::end(b.set), std::begin(set));
+}
+
+Bitset& Bitset::operator=(const Bitset& b) {
+    if (this == &b) return *this;
+    if (!b.wide) {
+        wide.reset();
+    } else {
+        if (!wide) wide = std::make_unique<std::uint16_t[]>(kWords);
+        std::copy(b.wide.get(), b.wide.get() + kWords, wide.get());
+    }
+    std::copy(std::begin(b.set), std::end(b.set), std::begin(set));
+    CurrentElement = b.CurrentElement;
+    Count = b.Count;
+    numElements = b.numElements;
+    return *this;
+}
+
+Bitset& Bitset::operator=(Bitset&& b) noexcept {
+    if (this == &b) return *this;
+    wide = std::move(b.wide);
+    std::copy(std::begin(b.set), std::end(b.set), std::begin(set));
+    CurrentElement = b.CurrentElement;
+    Count = b.Count;
+    numElements = b.numElements;
+    return *this;
+}
+
+void Bitset::widen() {
+    if (wide) return;
+    wide = std::make_unique<std::uint16_t[]>(kWords); // zeroed
+    std::copy(std::begin(set), std::end(set), wide.get());
+}
+
+bool Bitset::needsWide() const {
+    if (!wide) return false;
+    for (int w = kInlineWords; w < kWords; ++w) {
+        if (wide[w] != 0) return true;
+    }
+    return false;
+}
+
+int Bitset::nextMember(int from) const {
+    if (from < 0) from = 0;
+    const int n = width();
+    const std::uint16_t* words = this->words();
+    int w = from / kBitsPerWord;
+    if (w >= n) return -1;
+    const unsigned bits = static_cast<unsigned>(words[w]) >> (from % kBitsPerWord);
+    if (bits != 0) return from + std::countr_zero(bits);
+    for (++w; w < n; ++w) {
+        if (words[w] != 0)
+            return w * kBitsPerWord + std::countr_zero(static_cast<unsigned>(words[w]));
+    }
+    return -1;
+}
+
 void Bitset::NullSet() {
+    wide.reset();
     std::fill(std::begin(set), std::end(set), std::uint16_t{0});
 }
 
@@ -59,28 +119,39 @@ void Bitset::FullSet(int n) {
 
 void Bitset::AddToSet(int k) {
     if (!InRange(k)) return;
-    set[k / kBitsPerWord] |= static_cast<std::uint16_t>(1u << (k % kBitsPerWord));
+    if (k >= kInlineCapacity) widen();
+    words()[k / kBitsPerWord] |= static_cast<std::uint16_t>(1u << (k % kBitsPerWord));
 }
 
 void Bitset::DeleteFromSet(int k) {
-    if (!InRange(k)) return;
-    set[k / kBitsPerWord] &= static_cast<std::uint16_t>(~(1u << (k % kBitsPerWord)));
+    if (!InRange(k) || k / kBitsPerWord >= width()) return;
+    words()[k / kBitsPerWord] &= static_cast<std::uint16_t>(~(1u << (k % kBitsPerWord)));
 }
 
 void Bitset::AddSetToSet(const Bitset& b) {
-    for (int w = 0; w < kWords; ++w)
-        set[w] |= b.set[w];
+    if (b.needsWide()) widen();
+    std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = std::min(width(), b.width());
+    for (int w = 0; w < n; ++w)
+        mine[w] |= theirs[w];
 }
 
 Bitset& Bitset::operator-=(const Bitset& b) {
-    for (int w = 0; w < kWords; ++w)
-        set[w] &= static_cast<std::uint16_t>(~b.set[w]);
+    std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = std::min(width(), b.width());
+    for (int w = 0; w < n; ++w)
+        mine[w] &= static_cast<std::uint16_t>(~theirs[w]);
     return *this;
 }
 
 Bitset& Bitset::operator*=(const Bitset& b) {
-    for (int w = 0; w < kWords; ++w)
-        set[w] &= b.set[w];
+    std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = width();
+    for (int w = 0; w < n; ++w)
+        mine[w] &= WordOf(theirs, b.width(), w);
     return *this;
 }
 
@@ -103,57 +174,78 @@ Bitset Bitset::operator*(const Bitset& b) const {
 }
 
 void Bitset::Union(const Bitset& b, Bitset& out) const {
-    for (int w = 0; w < kWords; ++w)
-        out.set[w] = set[w] | b.set[w];
+    Bitset result = *this;
+    result.AddSetToSet(b);
+    out = std::move(result);
 }
 
 void Bitset::Intersection(const Bitset& b, Bitset& out) const {
-    for (int w = 0; w < kWords; ++w)
-        out.set[w] = set[w] & b.set[w];
+    Bitset result = *this;
+    result *= b;
+    out = std::move(result);
 }
 
 void Bitset::SetDifference(const Bitset& b, Bitset& out) const {
-    for (int w = 0; w < kWords; ++w)
-        out.set[w] = set[w] & static_cast<std::uint16_t>(~b.set[w]);
+    Bitset result = *this;
+    result -= b;
+    out = std::move(result);
 }
 
 bool Bitset::IsElement(int k) const {
-    if (!InRange(k)) return false;
-    return (set[k / kBitsPerWord] >> (k % kBitsPerWord)) & 1u;
+    if (!InRange(k) || k / kBitsPerWord >= width()) return false;
+    return (words()[k / kBitsPerWord] >> (k % kBitsPerWord)) & 1u;
 }
 
 int Bitset::Cardinality() const {
     int n = 0;
-    for (int w = 0; w < kWords; ++w) {
-        if (set[w] != 0) n += std::popcount(static_cast<unsigned>(set[w]));
+    const std::uint16_t* mine = words();
+    for (int w = 0; w < width(); ++w) {
+        if (mine[w] != 0) n += std::popcount(static_cast<unsigned>(mine[w]));
     }
     return n;
 }
 
 bool Bitset::IsNull() const {
-    for (int w = 0; w < kWords; ++w) {
-        if (set[w] != 0) return false;
+    const std::uint16_t* mine = words();
+    for (int w = 0; w < width(); ++w) {
+        if (mine[w] != 0) return false;
     }
     return true;
 }
 
 bool Bitset::IsSame(const Bitset& b) const {
-    return std::memcmp(set, b.set, sizeof set) == 0;
+    const std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = std::min(width(), b.width());
+    for (int w = 0; w < n; ++w) {
+        if (mine[w] != theirs[w]) return false;
+    }
+    if (width() == b.width()) return true;
+    // Beyond the narrower storage the wider set must hold nothing.
+    const Bitset& wider = width() > b.width() ? *this : b;
+    return !wider.needsWide();
 }
 
 bool Bitset::IsDisjoint(const Bitset& b) const {
-    for (int w = 0; w < kWords; ++w) {
-        if ((set[w] & b.set[w]) != 0) return false;
+    const std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = std::min(width(), b.width());
+    for (int w = 0; w < n; ++w) {
+        if ((mine[w] & theirs[w]) != 0) return false;
     }
     return true;
 }
 
 // |this ∪ b| == |b| holds exactly when no member of this lies outside b.
 bool Bitset::IsSubset(const Bitset& b) const {
-    for (int w = 0; w < kWords; ++w) {
-        if ((set[w] & ~b.set[w]) != 0) return false;
+    const std::uint16_t* mine = words();
+    const std::uint16_t* theirs = b.words();
+    const int n = std::min(width(), b.width());
+    for (int w = 0; w < n; ++w) {
+        if ((mine[w] & ~theirs[w]) != 0) return false;
     }
-    return true;
+    // Members of this beyond b's storage lie outside b.
+    return width() <= n || !needsWide();
 }
 
 bool Bitset::IsSuperset(const Bitset& b) const {
@@ -188,7 +280,7 @@ int Bitset::GetFirstElement() {
 }
 
 int Bitset::GetNextElement() {
-    const int next = NextMember(set, CurrentElement + 1);
+    const int next = nextMember(CurrentElement + 1);
     if (next < 0) {
         // The set changed during the iteration: end it instead of running off the array.
         Count = numElements;
@@ -202,8 +294,7 @@ int Bitset::GetNextElement() {
 int Bitset::GetIthElement(int i) const {
     if (i < 1) return 0;
     int seen = 0;
-    for (int k = NextMember(set, 1); k >= 0 && k <= kLastCountedElement;
-         k = NextMember(set, k + 1)) {
+    for (int k = nextMember(1); k >= 0 && k <= kLastCountedElement; k = nextMember(k + 1)) {
         if (++seen == i) return k;
     }
     return 0;
@@ -218,9 +309,11 @@ void Bitset::LongToSet(std::uint32_t v) {
 
 unsigned Bitset::Hash(unsigned m) const {
     if (m == 0) return 0; // no modulus to reduce by
+    // Words beyond the storage in use are zero and add nothing.
     unsigned sum = 0;
-    for (int w = 0; w < kWords; ++w)
-        sum += set[w] % m;
+    const std::uint16_t* mine = words();
+    for (int w = 0; w < width(); ++w)
+        sum += mine[w] % m;
     return sum % m;
 }
 
@@ -261,20 +354,20 @@ void Bitset::ParseSet(const char* text) {
 
 void Bitset::Write(std::ostream& os) const {
     os << '[';
-    int k = NextMember(set, 1);
+    int k = nextMember(1);
     while (k >= 0) {
         int last = k;
         while (last + 1 < kCapacity && IsElement(last + 1))
             ++last;
         os << ' ' << k;
         if (last > k) os << '-' << last;
-        k = NextMember(set, last + 1);
+        k = nextMember(last + 1);
     }
     os << ']';
 }
 
 bool Bitset::WriteSet(std::ostream& os) const {
-    for (int k = NextMember(set, 0); k >= 0; k = NextMember(set, k + 1))
+    for (int k = nextMember(0); k >= 0; k = nextMember(k + 1))
         os << ' ' << k;
     return os.good();
 }
@@ -288,7 +381,7 @@ void Bitset::WriteSetAsStar(std::ostream& os, int n) const {
 
 void Bitset::Dump() const {
     std::cout << "[ ";
-    for (int k = NextMember(set, 0); k >= 0; k = NextMember(set, k + 1))
+    for (int k = nextMember(0); k >= 0; k = nextMember(k + 1))
         std::cout << k << ' ';
     std::cout << "]\n";
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 /// How two sets relate, read from the left-hand set's side:
 /// a.Relationship(b) == kzwtSUBSET means a is a proper subset of b.
@@ -14,24 +15,39 @@ enum SetRelations {
     kzwtOVERLAPPING = 4,
 };
 
-/// A fixed-capacity set of small non-negative integers (0 ... 5007).
+/// A set of small non-negative integers (0 ... 5007).
 ///
 /// Invariants and conventions:
-/// - Element k is bit (k mod 16) of word k / 16; the set never allocates and copies by value.
+/// - Element k is bit (k mod 16) of word k / 16. The set copies by value.
 /// - Members are 1-based in use (leaf, label and host numbers); element 0 is never a member.
 ///   Iteration, GetIthElement, Write, WriteSetAsStar and LongToSet start at element 1.
 /// - A node cluster is the set of leaf numbers below the node, so its width is the number
 ///   of leaves of the tree.
 /// - The iteration cursor is part of the value: the set must not change while iterating.
+///
+/// Storage fits the members: elements below kInlineCapacity (every leaf, label and species
+/// number a tree or profile can hold) live in the set itself, so such a set never
+/// allocates and every operation is a pass over kInlineWords words. A larger member moves
+/// the set into an array of all kWords words on the heap, which NullSet (and assigning a
+/// set that needs none) gives back. Which storage a set uses never shows in its value:
+/// sets compare, combine and print by their members alone. Every tree node carries a
+/// cluster, so a node costs a few dozen bytes of set rather than the whole capacity.
 class Bitset {
 public:
     static constexpr int kWords = 313;
     static constexpr int kCapacity = kWords * 16; // 5008 bit positions
+    static constexpr int kInlineWords = 16;
+    static constexpr int kInlineCapacity = kInlineWords * 16; // elements 0 ... 255
 
     Bitset();
     /// Test convenience: "0110" holds element k when character k (0-based) is '1'.
     /// So Bitset("0110") == {1, 2}.
     explicit Bitset(const char* zerosAndOnes);
+    Bitset(const Bitset& b);
+    Bitset(Bitset&& b) noexcept;
+    Bitset& operator=(const Bitset& b);
+    Bitset& operator=(Bitset&& b) noexcept;
+    ~Bitset() = default;
 
     void NullSet();
     void FullSet(int n);
@@ -99,10 +115,20 @@ public:
     /// "[ 1 2 3 ]" and a line end on the standard output.
     void Dump() const;
 
-    const std::uint16_t* Words() const { return set; }
-
 private:
-    std::uint16_t set[kWords];
+    /// The words in use: kInlineWords of them, or kWords once the set is wide.
+    std::uint16_t* words() { return wide ? wide.get() : set; }
+    const std::uint16_t* words() const { return wide ? wide.get() : set; }
+    int width() const { return wide ? kWords : kInlineWords; }
+    /// Moves the members into a heap array of all kWords words.
+    void widen();
+    /// Whether some member lies at or beyond kInlineCapacity.
+    bool needsWide() const;
+    /// The smallest member >= from, or -1 when there is none.
+    int nextMember(int from) const;
+
+    std::uint16_t set[kInlineWords];
+    std::unique_ptr<std::uint16_t[]> wide; // null while every member fits in set
     int CurrentElement = 0;
     int Count = 0;
     int numElements = 0;

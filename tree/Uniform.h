@@ -12,6 +12,11 @@ class Uniform {
 public:
     static constexpr std::int32_t kModulus = 2147483647; // 2^31 - 1
     static constexpr std::int32_t kMultiplier = 16807;
+    /// The largest seed the generator holds as given: seeds are 1 ... kMaxSeed.
+    static constexpr std::int32_t kMaxSeed = kModulus - 1;
+
+    /// Whether seed is one the generator starts from as given, not reduced to another.
+    static constexpr bool IsSeed(long long seed) { return seed >= 1 && seed <= kMaxSeed; }
 
     /// Seed 0 asks for a clock-based seed; any other seed is used as given (see SetSeed).
     explicit Uniform(long seed = 0);

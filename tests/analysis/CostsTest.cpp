@@ -165,6 +165,32 @@ TEST_F(CostsTest, ReportsOnAnEmptyProjectWriteNothing) {
 
 // ------------------------------------------------------------------ stored species trees
 
+TEST_F(CostsTest, DeepCoalescencesCountOnTheFullSpeciesTreeUnlessTheSampledSpeciesAreAsked) {
+    // B has no gene: a1 and a2 run through A's branch and through (A,B)'s, two deep
+    // coalescences; restricted to A and C the two branches are one.
+    std::istringstream text("#NEXUS\n"
+                            "BEGIN TAXA; DIMENSIONS NTAX = 3; TAXLABELS A B C; END;\n"
+                            "BEGIN DISTRIBUTION; TITLE = 'family'; NTAX = 3;\n"
+                            "RANGE a1: A, a2: A, c: C; TREE g = ((a1,c),a2); ENDBLOCK;\n"
+                            "BEGIN TREES; TREE s = ((A,B),C); ENDBLOCK;\n");
+    ASSERT_EQ(project.ReadStream(&text), 0);
+    project.SetOptimalityCriterion(deep_coalescence);
+    EXPECT_EQ(project.GetDCOn(), DCOn::full);
+    for (const auto& [dcOn, expected] : {std::pair{DCOn::full, 2}, std::pair{DCOn::sampled, 1}}) {
+        SCOPED_TRACE(expected);
+        project.SetDCOn(dcOn);
+        EXPECT_EQ(project.CostStoredSpeciesTrees().costs, std::vector<int>{expected});
+        project.ReconcileCurrentTrees();
+        EXPECT_EQ(project.GetTotalCosts().deepCoalescences, expected);
+        log.Clear();
+        project.ShowAssociateCosts();
+        EXPECT_NE(
+            log.Text().find("family            1    1/1   " + std::to_string(expected) + "\n"),
+            std::string::npos)
+            << log.Text();
+    }
+}
+
 TEST_F(CostsTest, SpeciesTreeFitCostsEveryStoredTreeUnderTheCriterionOverActiveBlocks) {
     loadGood();
     // Alpha globin (d, l, dc) on the two trees: (1, 1, 1) and (2, 5, 3); Beta globin,

@@ -433,6 +433,24 @@ TEST(ReconcileProjectBlocks, IncludeAndExcludeMoveTitlesAndActiveFlags) {
     in.SelectText("No such gene");
     project.HandleBlockLists(in, out, 1);
     EXPECT_EQ(in.Items().back(), "No such gene");
+
+    // Excluding every block leaves the first of them included.
+    for (int i = 0; i < in.Count(); ++i)
+        in.SelectItem(i);
+    project.HandleBlockLists(in, out, 1);
+    EXPECT_EQ(in.Items(), (std::vector<std::string>{"Beta and delta globin", "No such gene"}));
+    EXPECT_EQ(project.GetIthBlock(1)->IsActive(), 1);
+}
+
+TEST(ReconcileProjectBlocks, TheLastIncludedBlockCannotBeExcluded) {
+    ReconcileProject project;
+    ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
+    EXPECT_TRUE(project.ExcludeBlock(0));
+    EXPECT_TRUE(project.ExcludeBlock(0)); // already excluded
+    EXPECT_FALSE(project.ExcludeBlock(1));
+    EXPECT_EQ(project.GetIthBlock(1)->IsActive(), 1);
+    EXPECT_FALSE(project.ExcludeBlock(2));
+    EXPECT_FALSE(project.ExcludeBlock(-1));
 }
 
 TEST(ReconcileProjectBlocks, ListsOfTreeNames) {
@@ -508,6 +526,15 @@ TEST(ReconcileProjectCosts, TotalCostLineSumsTheActiveReconciledBlocks) {
 
     project.GetIthBlock(1)->SetIsActive(0);
     EXPECT_EQ(project.GetTotalCostString().rfind("d+l = 2 (1d/", 0), 0u);
+
+    // Counting without reconciled trees gives the same line.
+    const std::string reconciled = project.GetTotalCostString();
+    ReconcileProject counted;
+    ASSERT_EQ(counted.Read(AnalysisData("good.qnl").c_str()), 0);
+    counted.GetIthBlock(1)->SetIsActive(0);
+    counted.CountCurrentTrees();
+    EXPECT_EQ(counted.GetTotalCostString(), reconciled);
+    EXPECT_EQ(counted.GetIthBlock(0)->GetReconciliation(), nullptr);
 }
 
 // ------------------------------------------------------------------ drawing

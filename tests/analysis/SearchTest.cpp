@@ -547,6 +547,23 @@ TEST_F(SearchTest, ExactReportOfASmallRun) {
                               expected.size() - expected.find("Heuristic") - 1));
 }
 
+TEST_F(SearchTest, TheReportNamesDeepCoalescencesCountedOnTheSampledSpecies) {
+    const char* const line =
+        "  Optimality criterion is deep coalescence\n"
+        "    counted on the species tree restricted to each gene's sampled species\n";
+    for (DCOn dcOn : {DCOn::full, DCOn::sampled}) {
+        ReconcileProject p;
+        ASSERT_EQ(p.Read(AnalysisData("good.qnl").c_str()), 0);
+        p.SetOptimalityCriterion(deep_coalescence);
+        p.SetDCOn(dcOn);
+        log.Clear();
+        SearchType st = fixedStart(SearchType::kNNI);
+        st.criterion = deep_coalescence;
+        ASSERT_EQ(p.NewSearch(st), 1);
+        EXPECT_EQ(log.Text().find(line) != std::string::npos, dcOn == DCOn::sampled);
+    }
+}
+
 TEST_F(SearchTest, SeveralSearchesPoolTheirBestTrees) {
     SearchType st;
     st.seed = 11;

@@ -123,6 +123,81 @@ TEST(QnlCosts, CriteriaAndExclusion) {
     EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 2);
 }
 
+TEST(QnlCosts, DeepCoalescencesCountOnTheFullSpeciesTreeUnlessAskedOtherwise) {
+    const std::string project = Data("unsampled_species.qnl");
+    struct Case {
+        const char* option;
+        const char* dcOn;
+        int deepCoalescences;
+    };
+    for (const Case& c : {Case{"", "full", 2}, Case{" --dc-on full", "full", 2},
+                          Case{" --dc-on sampled", "sampled", 1}}) {
+        SCOPED_TRACE(c.option);
+        const QnlRun costs = Qnl("costs " + project + " --json --criterion dc" + c.option);
+        ASSERT_EQ(costs.status, 0) << costs.err;
+        const auto json = nlohmann::json::parse(costs.out);
+        EXPECT_EQ(json["dc_on"], c.dcOn);
+        EXPECT_EQ(json["total"]["deep_coalescences"], c.deepCoalescences);
+        EXPECT_EQ(json["criterion_cost"], c.deepCoalescences);
+        EXPECT_EQ(json["total"]["duplications"], 1);
+        EXPECT_EQ(json["total"]["losses"], 1);
+
+        const auto fit =
+            nlohmann::json::parse(Qnl("fit " + project + " --json --criterion dc" + c.option).out);
+        EXPECT_EQ(fit["dc_on"], c.dcOn);
+        EXPECT_EQ(fit["trees"][0]["cost"], c.deepCoalescences);
+        const auto random = nlohmann::json::parse(
+            Qnl("random " + project + " -n 3 --seed 5 --json --criterion dc" + c.option).out);
+        EXPECT_EQ(random["dc_on"], c.dcOn);
+
+        const QnlRun genes = Qnl("gene-costs " + project + c.option);
+        EXPECT_NE(genes.out.find("family            1    1/1   " +
+                                 std::to_string(c.deepCoalescences) + "\n"),
+                  std::string::npos)
+            << genes.out;
+        const QnlRun species = Qnl("species-costs " + project + c.option);
+        EXPECT_NE(
+            species.out.find("       1       1/1   " + std::to_string(c.deepCoalescences) + "\n"),
+            std::string::npos)
+            << species.out;
+    }
+    for (const char* command :
+         {"costs", "fit", "random", "search", "species-costs", "gene-costs"}) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(
+            Qnl(std::string(command) + " --help").out.find("--dc-on TEXT:{full,sampled}=full"),
+            std::string::npos);
+        const std::string trees = std::string(command) == "random" ? " -n 2" : "";
+        EXPECT_EQ(Qnl(std::string(command) + " " + project + trees + " --dc-on pruned").status, 2);
+    }
+}
+
+TEST(QnlCommandLine, SeedsOutsideTheGeneratorsRangeAndExcludingEveryBlockAreRefused) {
+    const std::string project = Data("good.qnl");
+    for (const char* seed : {"-3", "2147483647", "2147483648", "4294967297"}) {
+        for (const std::string& command : {"random " + project + " -n 5", "search " + project}) {
+            SCOPED_TRACE(command + " --seed " + seed);
+            const QnlRun run = Qnl(command + " --seed " + seed);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("the seed must lie between 1 and 2147483646"), std::string::npos)
+                << run.err;
+        }
+    }
+    const auto largest =
+        nlohmann::json::parse(Qnl("random " + project + " -n 5 --seed 2147483646 --json").out);
+    EXPECT_EQ(largest["seed"], 2147483646L);
+
+    // good.qnl has two blocks: one may go, not both.
+    EXPECT_EQ(Qnl("fit " + project + " --exclude 1").status, 0);
+    for (const char* command : {"costs", "fit", "random -n 5", "search"}) {
+        SCOPED_TRACE(command);
+        const QnlRun run =
+            Qnl(std::string(command) + " " + project + " --exclude 1 --exclude 'Beta globin'");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("at least one must stay included"), std::string::npos) << run.err;
+    }
+}
+
 TEST(QnlWrite, WrittenProjectReadsBackTheSame) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qnl_write_" + std::to_string(::getpid()));

@@ -73,6 +73,12 @@ TEST_F(AssociateProfileTest, CountsAreMinusOneUntilAReconciliationExists) {
     EXPECT_EQ(block.GetReconciliation(), nullptr);
     EXPECT_EQ(block.GetNumDuplications(), -1);
     EXPECT_EQ(block.GetReconstructionCost(), -1);
+    // Nor do counts without a reconciled tree.
+    block.CountTrees(0, -1);
+    ASSERT_EQ(block.GetReconstructionCost(), 4);
+    block.CountTrees(7, -1);
+    EXPECT_EQ(block.GetDeepCoalescences(), -1);
+    EXPECT_EQ(block.GetReconstructionCost(), -1);
 }
 
 TEST_F(AssociateProfileTest, WorkedExampleReconcilesToOneDuplicationThreeLossesOneCoalescence) {
@@ -190,12 +196,8 @@ TEST(AssociateProfileCosts, CostOfTreeAgreesWithTheTreeMapUnderEveryCriterion) {
                 EXPECT_EQ(total, expected.duplications + expected.losses);
                 EXPECT_EQ(coalescences, expected.deepCoalescences);
 
-                // The reconciled tree counts on the species tree restricted to the
-                // block's species too: missing species are missing data rather than
-                // losses, and a branch that pruning merges from two carries its lineages
-                // once. (Its deep coalescences were once counted on the whole species
-                // tree, and agreed only without missing species and with genes found in
-                // one species each.)
+                // The reconciled tree counts alike: missing species are missing data
+                // rather than losses.
                 block.ReconcileTrees(s, g);
                 EXPECT_EQ(block.GetReconstructionCost(), total);
                 EXPECT_EQ(block.GetNumDuplications(), duplications);
@@ -234,6 +236,43 @@ TEST_F(AssociateProfileTest, MissingSpeciesAreLoggedAndPrunedFromTheCostedSpecie
     // Reconciled, the absent species are missing data rather than losses.
     block.ReconcileTrees(0, -1);
     EXPECT_EQ(block.GetReconstructionCost(), 0);
+}
+
+TEST_F(AssociateProfileTest, LineagesAboveAnUnsampledSpeciesCountOnEveryBranchTheyEnter) {
+    // B has no gene. Both lineages from A run through A's branch and through (A,B)'s, so
+    // the full species tree counts two deep coalescences; restricted to the sampled species
+    // those branches are one and count one. The gene root is a duplication and C is lost
+    // beside a2 either way.
+    AssociateProfile block(&species, 0);
+    ASSERT_EQ(ReadBlock(block, "NTAX = 3; RANGE a1: A, a2: A, c: C; TREE g = ((a1,c),a2); END;"),
+              0);
+    ASSERT_EQ(block.GetHasMissingSpecies(), 1);
+    struct Case {
+        DCOn dcOn;
+        int deepCoalescences;
+        const char* costLine;
+    };
+    for (const Case& c :
+         {Case{DCOn::full, 2, "  1/1   2\n"}, Case{DCOn::sampled, 1, "  1/1   1\n"}}) {
+        SCOPED_TRACE(c.deepCoalescences);
+        block.ReconcileTrees(0, -1, c.dcOn);
+        EXPECT_EQ(block.GetReconstructionCost(), 2);
+        EXPECT_EQ(block.GetNumDuplications(), 1);
+        EXPECT_EQ(block.GetNumSortingEvents(), 1);
+        EXPECT_EQ(block.GetDeepCoalescences(), c.deepCoalescences);
+
+        Tree speciesTree;
+        ASSERT_EQ(species.GetIthTree(0, speciesTree), 0);
+        block.PrepareTree();
+        EXPECT_EQ(block.CostOfTree(speciesTree, deep_coalescence, c.dcOn), c.deepCoalescences);
+        EXPECT_EQ(block.CostOfTree(speciesTree, duplication, c.dcOn), 2);
+        log.Clear();
+        block.ShowCostOfTree(speciesTree, c.dcOn);
+        EXPECT_EQ(log.Text(), c.costLine);
+    }
+    // Asked nothing, every counter counts on the full species tree.
+    block.ReconcileTrees(0, -1);
+    EXPECT_EQ(block.GetDeepCoalescences(), 2);
 }
 
 TEST_F(AssociateProfileTest, ABlockWithoutTitleIsUntitled) {

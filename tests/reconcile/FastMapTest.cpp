@@ -50,8 +50,10 @@ Bitset AbsentSpecies(GenePair& pair) {
 void ExpectMapsAgree(GenePair& pair) {
     for (bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "pruned to the block's species" : "whole species tree");
-        const Costs byTree = TreeMapCosts(*pair.species, *pair.gene, missing);
-        EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, missing), byTree);
+        for (DCOn dcOn : {DCOn::full, DCOn::sampled}) {
+            const Costs byTree = TreeMapCosts(*pair.species, *pair.gene, missing, dcOn);
+            EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, missing, dcOn), byTree);
+        }
     }
 }
 
@@ -85,7 +87,9 @@ TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
         withDuplications += costs.duplications > 0;
         withLosses += costs.losses > 0;
 
-        // Missing species: the pruned tree costs as the tree without them.
+        // Missing species: the pruned tree costs as the tree without them, its deep
+        // coalescences counted on the sampled species; on the full species tree a lineage
+        // may cross more branches, never fewer.
         const Bitset absent = AbsentSpecies(pair);
         if (absent.IsNull()) return;
         withMissingSpecies++;
@@ -93,8 +97,12 @@ TEST(FastMapPropertyTest, GeneTreesGrownInsideTheSpeciesTreeCostAlike) {
         ASSERT_TRUE(FastMapApplies(*reduced.species, *reduced.gene));
         const Costs expected = TreeMapCosts(*reduced.species, *reduced.gene, false);
         EXPECT_EQ(FastMapCosts(*reduced.species, *reduced.gene, false), expected);
-        EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, true), expected);
-        EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, true), expected);
+        EXPECT_EQ(FastMapCosts(*pair.species, *pair.gene, true, DCOn::sampled), expected);
+        EXPECT_EQ(TreeMapCosts(*pair.species, *pair.gene, true, DCOn::sampled), expected);
+        const Costs full = FastMapCosts(*pair.species, *pair.gene, true);
+        EXPECT_EQ(full.duplications, expected.duplications);
+        EXPECT_EQ(full.losses, expected.losses);
+        EXPECT_GE(full.deepCoalescences, expected.deepCoalescences);
     });
     // The generator must exercise what the maps differ in.
     EXPECT_GT(pairs, 180);

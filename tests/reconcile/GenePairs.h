@@ -85,8 +85,8 @@ inline GenePair MakePair(const char* species, const char* gene,
 }
 
 /// Tree-map costs with the species tree pruned by marking to the gene root's range
-/// (prune) or with every prune mark cleared.
-inline Costs TreeMapCosts(Tree& species, AssociateTree& gene, bool prune) {
+/// (prune) or with every prune mark cleared; deep coalescences counted on dcOn.
+inline Costs TreeMapCosts(Tree& species, AssociateTree& gene, bool prune, DCOn dcOn = DCOn::full) {
     species.Update();
     if (prune)
         species.PruneByMarking(AssociateTree::Associate(gene.GetRoot())->GetHostRangeSet());
@@ -94,17 +94,18 @@ inline Costs TreeMapCosts(Tree& species, AssociateTree& gene, bool prune) {
         species.ClearFlags(NF_MARKED);
     Costs k;
     gene.CostMap(&species, k.duplications, k.losses);
-    gene.DCCostMap(&species, k.deepCoalescences);
+    gene.DCCostMap(&species, k.deepCoalescences, dcOn);
     return k;
 }
 
 /// Fast-map costs, one computation per criterion.
-inline Costs FastMapCosts(Tree& species, AssociateTree& gene, bool hasMissingSpecies) {
+inline Costs FastMapCosts(Tree& species, AssociateTree& gene, bool hasMissingSpecies,
+                          DCOn dcOn = DCOn::full) {
     Costs k;
-    const int total = FastCost(species, gene, hasMissingSpecies, duplication);
-    k.duplications = FastCost(species, gene, hasMissingSpecies, duplication_only);
+    const int total = FastCost(species, gene, hasMissingSpecies, duplication, dcOn);
+    k.duplications = FastCost(species, gene, hasMissingSpecies, duplication_only, dcOn);
     k.losses = total - k.duplications;
-    k.deepCoalescences = FastCost(species, gene, hasMissingSpecies, deep_coalescence);
+    k.deepCoalescences = FastCost(species, gene, hasMissingSpecies, deep_coalescence, dcOn);
     return k;
 }
 

@@ -244,44 +244,57 @@ TEST(ReconciledTreeTest, PresenceOfAnInnerNodeFollowsItsChildren) {
               genepairs::TreeMapCosts(*mixed.species, *mixed.gene, true).losses);
 }
 
-TEST(ReconciledTreeTest, CountsAreThoseOfTheSpeciesTreeRestrictedToTheSampledSpecies) {
-    // A biologist reads the gene tree against the species tree of the species sampled for
-    // it: a branch of that tree may run through several nodes of the whole species tree
-    // (where the other side is wholly unsampled), and its lineages are counted once. A gene
-    // found in several species is one lineage down to their common ancestor.
+TEST(ReconciledTreeTest, DeepCoalescencesCountOnTheFullOrTheSampledSpeciesTree) {
+    // Every branch of the species tree counts the lineages that enter it, whether the
+    // species below were sampled or not. Restricted to the sampled species, a branch may
+    // run through several nodes of the whole species tree (where the other side is wholly
+    // unsampled), and its lineages count once. A gene found in several species is one
+    // lineage down to their common ancestor.
     struct Case {
         const char* why;
         const char* species;
         const char* gene;
         std::map<std::string, std::string> hosts; // genes found elsewhere than their initial
-        Costs expected;
+        Costs expected;                           // deep coalescences on the full tree
+        int sampledDC;
     };
     const Case cases[] = {
-        {"every species sampled", "((A,B),C);", "((a,c),b);", {}, {1, 3, 1}},
-        // A unsampled: B's branch reaches up to the root; b and bb meet in it once (the
-        // whole species tree would count them again above (A,B): 3 coalescences).
-        {"A missing", "((A,B),C);", "((b,c),(bb,cc));", {}, {1, 0, 2}},
-        {"A and C missing", "(((A,B),C),D);", "((b,d),(bb,dd));", {}, {1, 0, 2}},
+        {"every species sampled", "((A,B),C);", "((a,c),b);", {}, {1, 3, 1}, 1},
+        // B unsampled: a1 and a2 both run through A's branch and through (A,B)'s.
+        {"B missing", "((A,B),C);", "((aa,c),ab);", {}, {1, 1, 2}, 1},
+        // A unsampled: b and bb meet in B's branch and again in (A,B)'s.
+        {"A missing", "((A,B),C);", "((b,c),(bb,cc));", {}, {1, 0, 3}, 2},
+        {"A and C missing", "(((A,B),C),D);", "((b,d),(bb,dd));", {}, {1, 0, 4}, 2},
         // x and y each stand for A and B together: no lineages inside (A,B).
         {"genes in two sister species",
          "((A,B),C);",
          "((x,y),c);",
          {{"x", "A B"}, {"y", "A B"}},
-         {1, 0, 0}},
+         {1, 0, 0},
+         0},
         // x stands for A and C: B inside its image is no loss of x.
-        {"gene in two distant species", "((A,B),C);", "(x,b);", {{"x", "A C"}}, {1, 2, 0}},
+        {"gene in two distant species", "((A,B),C);", "(x,b);", {{"x", "A C"}}, {1, 2, 0}, 0},
         {"such a gene beside a duplication",
          "((A,B),(C,D));",
          "((x,c),(a,d));",
          {{"x", "A B"}},
-         {1, 3, 2}},
+         {1, 3, 2},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GenePair pair = MakePair(c.species, c.gene, c.hosts);
         auto r = Reconciled(pair);
+        EXPECT_EQ(r->GetDCOn(), DCOn::full);
         EXPECT_EQ(CostsOf(*r), c.expected);
         EXPECT_EQ(CostsOf(*r), genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
+
+        r->SetDCOn(DCOn::sampled);
+        Costs sampled = c.expected;
+        sampled.deepCoalescences = c.sampledDC;
+        EXPECT_EQ(CostsOf(*r), sampled);
+        EXPECT_EQ(CostsOf(*r),
+                  genepairs::TreeMapCosts(*pair.species, *pair.gene, true, DCOn::sampled));
     }
 }
 
@@ -388,9 +401,8 @@ TEST(ReconciledTreeTest, AssociateLabelKeepsAtMost128Characters) {
 TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomPairs) {
     // Gene trees grown inside random species trees, with duplications and losses; some
     // lose whole species and so have missing species. All three counts are those of the
-    // tree map on the species tree pruned to the sampled species. (Deep coalescences were
-    // once counted on the whole species tree; that counted a lineage twice where pruning
-    // merges two branches into one, and disagreed with every species-tree analysis.)
+    // tree map on the species tree pruned to the sampled species, deep coalescences
+    // counted on every branch.
     Uniform u(20240611);
     int pairs = 0, withDuplications = 0, withMissing = 0;
     for (int round = 0; round < 60; round++) {
@@ -406,6 +418,13 @@ TEST(ReconciledTreeTest, CountsAgreeWithTheTreeMapOnRandomPairs) {
         EXPECT_EQ(reconciled, genepairs::TreeMapCosts(*pair.species, *pair.gene, true));
         EXPECT_EQ(CountJoins(r->GetRoot()), reconciled.duplications);
         EXPECT_EQ(r->GetRoot()->GetWeight(), r->GetLeaves());
+        // Every weight counts the leaves below, however many replications came since.
+        for (Node* n : Subtree(r->GetRoot())) {
+            int leaves = 0;
+            for (Node* below : Subtree(n))
+                leaves += below->IsLeaf() ? 1 : 0;
+            ASSERT_EQ(n->GetWeight(), leaves);
+        }
         if (reconciled.duplications > 0) withDuplications++;
         if (!r->GetRestrictedHosts().IsSame(pair.species->GetRoot()->Cluster())) withMissing++;
     }

@@ -1,7 +1,8 @@
 // The three ways of counting a gene tree on a species tree must tell one story: the tree
 // map (shown per gene), the fast map (every species-tree analysis) and the reconciled tree
 // (the gene-tree window). Random pairs with duplications, losses, unsampled species and a
-// few genes found in two species, all on the species tree restricted to the sampled ones.
+// few genes found in two species; deep coalescences counted on the full species tree and on
+// the species tree restricted to the sampled species.
 #include "AssociateProfile.h"
 #include "AssociateTree.h"
 #include "GenePairs.h"
@@ -35,10 +36,11 @@ bool SomeSpeciesMissing(Tree& species, AssociateTree& gene) {
 }
 
 /// Counts of the reconciled tree made as a gene block makes it.
-Costs ReconciledCosts(Tree& species, AssociateTree& gene) {
+Costs ReconciledCosts(Tree& species, AssociateTree& gene, DCOn dcOn) {
     species.Update();
     gene.MakeMap(&species);
     ReconciledTree r(species);
+    r.SetDCOn(dcOn);
     r.Reconcile(&gene);
     r.GetCost();
     return Costs{r.GetNumDuplications(), r.GetNumSortingEvents(), r.GetDeepCoalescences()};
@@ -65,6 +67,7 @@ struct Coverage {
     int withMissing = 0;
     int withSpreadGenes = 0;
     int withDeepCoalescences = 0;
+    int whereTheTreesDiffer = 0; // deep coalescences differ between full and sampled
 };
 
 TEST(ThreeWayAgreement, TreeMapFastMapAndReconciledTreeCountAlike) {
@@ -80,15 +83,21 @@ TEST(ThreeWayAgreement, TreeMapFastMapAndReconciledTreeCountAlike) {
         SCOPED_TRACE("round " + std::to_string(round));
 
         const bool missing = SomeSpeciesMissing(*pair.species, *pair.gene);
-        const Costs reconciled = ReconciledCosts(*pair.species, *pair.gene);
-        const Costs treeMap = genepairs::TreeMapCosts(*pair.species, *pair.gene, true);
-        const Costs fastMap = genepairs::FastMapCosts(*pair.species, *pair.gene, missing);
-        EXPECT_EQ(reconciled, treeMap);
-        EXPECT_EQ(fastMap, treeMap);
+        // The three counts of the pair on one species tree, once they agree.
+        auto agreed = [&](DCOn dcOn) {
+            SCOPED_TRACE(dcOn == DCOn::full ? "full" : "sampled");
+            const Costs byTree = genepairs::TreeMapCosts(*pair.species, *pair.gene, true, dcOn);
+            EXPECT_EQ(ReconciledCosts(*pair.species, *pair.gene, dcOn), byTree);
+            EXPECT_EQ(genepairs::FastMapCosts(*pair.species, *pair.gene, missing, dcOn), byTree);
+            return byTree;
+        };
+        const Costs full = agreed(DCOn::full);
+        const Costs sampled = agreed(DCOn::sampled);
 
         seen.pairs++;
-        if (treeMap.duplications > 0) seen.withDuplications++;
-        if (treeMap.deepCoalescences > 0) seen.withDeepCoalescences++;
+        if (full.duplications > 0) seen.withDuplications++;
+        if (full.deepCoalescences > 0) seen.withDeepCoalescences++;
+        if (full.deepCoalescences != sampled.deepCoalescences) seen.whereTheTreesDiffer++;
         if (missing) seen.withMissing++;
         if (!FastMapApplies(*pair.species, *pair.gene)) seen.withSpreadGenes++;
     }
@@ -98,6 +107,7 @@ TEST(ThreeWayAgreement, TreeMapFastMapAndReconciledTreeCountAlike) {
     EXPECT_GE(seen.withDeepCoalescences, 100);
     EXPECT_GE(seen.withMissing, 80);
     EXPECT_GE(seen.withSpreadGenes, 30);
+    EXPECT_GE(seen.whereTheTreesDiffer, 15);
 }
 
 // ------------------------------------------------------------------ through a gene block
@@ -152,8 +162,9 @@ void ReadBlockPair(GenePair& pair, BlockPair& out) {
 }
 
 TEST(ThreeWayAgreement, GeneBlockReportsTheSameCountsInEveryWindow) {
-    // The species-tree analyses (CostOfTree), the per-gene report line (ShowCostOfTree)
-    // and the gene-tree window's counts (ReconcileTrees) of one block.
+    // The species-tree analyses (CostOfTree), the per-gene report line (ShowCostOfTree),
+    // the gene-tree window's counts (ReconcileTrees) and the counts without a picture
+    // (CountTrees) of one block.
     StringLogSink log;
     ScopedLogSink logGuard(&log);
     Uniform u(271828);
@@ -170,24 +181,38 @@ TEST(ThreeWayAgreement, GeneBlockReportsTheSameCountsInEveryWindow) {
         blocks++;
         if (bp.block->GetHasMissingSpecies()) missing++;
 
-        bp.block->ReconcileTrees(0, 0);
-        const int cost = bp.block->GetReconstructionCost();
-        const Costs reconciled{bp.block->GetNumDuplications(), bp.block->GetNumSortingEvents(),
-                               bp.block->GetDeepCoalescences()};
+        for (DCOn dcOn : {DCOn::full, DCOn::sampled}) {
+            SCOPED_TRACE(dcOn == DCOn::full ? "full" : "sampled");
+            bp.block->ReconcileTrees(0, 0, dcOn);
+            const int cost = bp.block->GetReconstructionCost();
+            const Costs reconciled{bp.block->GetNumDuplications(), bp.block->GetNumSortingEvents(),
+                                   bp.block->GetDeepCoalescences()};
+            ASSERT_NE(bp.block->GetReconciliation(), nullptr);
 
-        Tree speciesTree;
-        ASSERT_EQ(bp.species.GetIthTree(0, speciesTree), 0);
-        bp.block->PrepareTree();
-        EXPECT_EQ(bp.block->CostOfTree(speciesTree, duplication), cost);
-        EXPECT_EQ(bp.block->CostOfTree(speciesTree, duplication_only), reconciled.duplications);
-        EXPECT_EQ(bp.block->CostOfTree(speciesTree, deep_coalescence), reconciled.deepCoalescences);
+            // Counted without the reconciled tree: the same numbers, and no tree.
+            bp.block->CountTrees(0, 0, dcOn);
+            EXPECT_EQ(bp.block->GetReconciliation(), nullptr);
+            EXPECT_EQ(bp.block->GetReconstructionCost(), cost);
+            EXPECT_EQ((Costs{bp.block->GetNumDuplications(), bp.block->GetNumSortingEvents(),
+                             bp.block->GetDeepCoalescences()}),
+                      reconciled);
 
-        log.Clear();
-        bp.block->ShowCostOfTree(speciesTree);
-        char line[64];
-        std::snprintf(line, sizeof line, "%3d/%d %3d\n", reconciled.duplications, reconciled.losses,
+            Tree speciesTree;
+            ASSERT_EQ(bp.species.GetIthTree(0, speciesTree), 0);
+            bp.block->PrepareTree();
+            EXPECT_EQ(bp.block->CostOfTree(speciesTree, duplication, dcOn), cost);
+            EXPECT_EQ(bp.block->CostOfTree(speciesTree, duplication_only, dcOn),
+                      reconciled.duplications);
+            EXPECT_EQ(bp.block->CostOfTree(speciesTree, deep_coalescence, dcOn),
                       reconciled.deepCoalescences);
-        EXPECT_EQ(log.Text(), line);
+
+            log.Clear();
+            bp.block->ShowCostOfTree(speciesTree, dcOn);
+            char line[64];
+            std::snprintf(line, sizeof line, "%3d/%d %3d\n", reconciled.duplications,
+                          reconciled.losses, reconciled.deepCoalescences);
+            EXPECT_EQ(log.Text(), line);
+        }
     }
     EXPECT_GE(blocks, 50);
     EXPECT_GE(missing, 15);

@@ -82,6 +82,55 @@ TEST(BitsetTest, SetAlgebra) {
     EXPECT_TRUE(Of({1}).IsDisjoint(Of({2})));
 }
 
+TEST(BitsetTest, SetsWithLargeMembersCompareAndCombineByTheirMembersAlone) {
+    // A member beyond the set's own words moves it to the heap; a set that held one and
+    // lost it must still equal, relate to and combine with the sets holding the same
+    // members without ever having held one.
+    Bitset once = Of({1, 300});
+    once -= 300;
+    const Bitset small = Of({1});
+    EXPECT_EQ(once, small);
+    EXPECT_EQ(small, once);
+    EXPECT_EQ(once.Relationship(small), kzwtIDENTITY);
+    EXPECT_EQ(once.Hash(7), small.Hash(7));
+    EXPECT_TRUE(once <= small);
+    EXPECT_TRUE(small >= once);
+
+    const Bitset large = Of({1, 400});
+    EXPECT_EQ(small.Relationship(large), kzwtSUBSET);
+    EXPECT_EQ(large.Relationship(small), kzwtSUPERSET);
+    EXPECT_EQ(small.Relationship(Of({2, 400})), kzwtDISJOINT);
+    EXPECT_NE(large, small);
+    EXPECT_NE(small, large);
+
+    Bitset grown = Of({2});
+    grown += Of({1000});
+    EXPECT_EQ(grown, Of({2, 1000}));
+    grown += once; // nothing large in it
+    EXPECT_EQ(grown, Of({1, 2, 1000}));
+    Bitset narrowed = Of({5, 7});
+    narrowed *= Of({7, 2000});
+    EXPECT_EQ(narrowed, Of({7}));
+    EXPECT_EQ(Of({5, 1000}) * Of({5}), Of({5}));
+    EXPECT_EQ(Of({5, 1000}) - Of({1000}), Of({5}));
+
+    // Copies are values of their own.
+    Bitset copy = large;
+    copy -= 400;
+    EXPECT_TRUE(large.IsElement(400));
+    copy = large;
+    const Bitset& itself = copy;
+    copy = itself;
+    EXPECT_EQ(copy, large);
+    Bitset moved = std::move(copy);
+    EXPECT_EQ(moved, large);
+    moved.NullSet();
+    EXPECT_TRUE(moved.IsNull());
+    EXPECT_EQ(moved, Bitset());
+    moved.DeleteFromSet(4000);
+    EXPECT_EQ(moved.Cardinality(), 0);
+}
+
 TEST(BitsetTest, RelationshipIsTestedInOrder) {
     struct Case {
         Bitset a, b;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,36 @@ TEST(BinaryTree, MarkovianTreesFollowTheYuleDistribution) {
     EXPECT_NEAR(balanced, draws / 3.0, 4 * std::sqrt(draws * 2.0 / 9));
     ASSERT_EQ(counts.size(), 15u);
     EXPECT_LT(ChiSquare(counts, expected, draws), kChi2df14);
+}
+
+TEST(BinaryTree, ASeedGivesTheSameTreesFromEachGenerator) {
+    // Random species trees and search starts are reproduced from their seed, in this
+    // program and from one version to the next: the trees a seed gives are fixed, children
+    // in the order the generator made them.
+    struct Case {
+        bool yule;
+        const char* trees[3];
+    };
+    const Case cases[] = {
+        {false,
+         {"(1,((6,((7,5),3)),(8,(4,2))))", "(((7,5),(6,3)),(8,(4,(1,2))))",
+          "(4,(6,(8,(7,((3,1),(5,2))))))"}},
+        {true,
+         {"(((5,3),(8,4)),(((7,2),6),1))", "(2,((5,4),(7,(8,((3,1),6)))))",
+          "(((2,4),(7,3)),(((1,6),8),5))"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yule ? "Yule" : "all trees equally likely");
+        Uniform u(20240611);
+        for (const char* expected : c.trees) {
+            BinaryTree t;
+            ASSERT_EQ(c.yule ? t.Markovian(u, 8) : t.Random(true, u, 8), 0);
+            std::ostringstream description;
+            t.WritePHYLIP(description);
+            EXPECT_EQ(description.str(), expected);
+        }
+        EXPECT_EQ(u.GetSeed(), 2131389114);
+    }
 }
 
 TEST(BinaryTree, DetachingAndReattachingRestoresTheTree) {
