@@ -8,10 +8,10 @@
 #include "StreamLocation.h"
 #include "Uniform.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <CLI/CLI.hpp>
 #include <iostream>
 #include <sstream>
 

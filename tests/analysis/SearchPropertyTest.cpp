@@ -244,8 +244,8 @@ TEST_F(SearchLandscapeTest, RetainedTreesAreLocalOptimaAndEveryEqualNeighbourIsR
                     for (long seed : {2L, 4L, 12L}) {
                         SCOPED_TRACE(::testing::Message()
                                      << "perturbation " << perturbation << ", retain "
-                                     << retainEqual << ", steepest " << steepest << ", "
-                                     << searches << " searches, seed " << seed);
+                                     << retainEqual << ", steepest " << steepest << ", " << searches
+                                     << " searches, seed " << seed);
                         ReconcileProject project;
                         Read(project, SixSpecies("(((((A,B),C),D),E),F)"));
                         log.Clear();
