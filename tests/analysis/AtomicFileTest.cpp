@@ -99,7 +99,9 @@ TEST_F(AtomicFileTest, OnlyRegularFilesAreReplaced) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(Contents(folder / "folder" / "kept"), "kept");
-    if (fs::exists(device)) EXPECT_TRUE(fs::is_character_file(device));
+    if (fs::exists(device)) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
     EXPECT_EQ(Names().size(), targets.size()); // one name each: no temporary file left
     EXPECT_EQ(CheckAtomicTarget((folder / "new.qnl").string()), AtomicWrite::kDone);
     EXPECT_EQ(CheckAtomicTarget((folder / "").string()), AtomicWrite::kCannotCreate);
