@@ -282,7 +282,8 @@ void RegisterProjectCommands(CLI::App& app) {
                         "BLOCK=N: gene tree N (from 1) of a block (number or title)");
         cmd->add_option("--criterion", o->criterion,
                         "dl (duplications and losses), dup (duplications only) or dc "
-                        "(deep coalescences)");
+                        "(deep coalescences)")
+            ->type_name("dl|dup|dc");
         cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
         AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
@@ -307,11 +308,12 @@ void RegisterProjectCommands(CLI::App& app) {
         auto* cmd = app.add_subcommand("draw", "Draw a tree of the project into a picture");
         cmd->add_option("project", o->path, "Project file (.qnl)")->required();
         cmd->add_option("--out", o->out, "Picture file: .png, .svg or .pdf")->required();
-        cmd->add_option("--view", o->view, "reconciled, gene, tanglegram or species");
+        cmd->add_option("--view", o->view, "What to draw")
+            ->type_name("reconciled|gene|tanglegram|species");
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
-        cmd->add_option("--size", o->size, "Picture size WIDTHxHEIGHT (pixels)");
+        cmd->add_option("--size", o->size, "Picture size WIDTHxHEIGHT (pixels)")->type_name("WxH");
         cmd->callback([o] { SetCommandStatus(Draw(*o)); });
     }
 }
