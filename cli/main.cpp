@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     RegisterFileCommands(app);
     RegisterSearchCommand(app);
     RegisterTreeCommand(app);
+    RegisterNewCommand(app);
     int status = 0;
     try {
         app.parse(argc, argv);

@@ -36,11 +36,11 @@ std::string ManyFamilies(const std::string& speciesTree, int families = kFamilie
         for (char s = 'A'; s <= 'F'; ++s)
             text += std::string(1, static_cast<char>(s - 'A' + 'a')) + n + ": " + s +
                     (s == 'F' ? ";\n" : ", ");
-        text += "\tTREE t = " + GeneTree(f < kDissenters ? kDissent : kSupported, f) +
-                ";\nENDBLOCK;\n";
+        text +=
+            "\tTREE t = " + GeneTree(f < kDissenters ? kDissent : kSupported, f) + ";\nENDBLOCK;\n";
     }
-    return text + "BEGIN TREES;\n\tTREE start = " + speciesTree + ";\n\tTREE supported = " +
-           kSupported + ";\nENDBLOCK;\n";
+    return text + "BEGIN TREES;\n\tTREE start = " + speciesTree +
+           ";\n\tTREE supported = " + kSupported + ";\nENDBLOCK;\n";
 }
 
 int CostOfSpeciesTree(ReconcileProject& project, int index) {
