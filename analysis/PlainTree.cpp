@@ -77,8 +77,8 @@ bool readNewickTrees(const std::string& text, std::vector<PlainTree>& trees, std
         if (const int code = reader.Read(&tree, nullptr); code != 0) {
             const TextLocation at = LocateStreamPosition(text, reader.GetPosition());
             error = "tree " + std::to_string(trees.size() + 1) + ", line " +
-                    std::to_string(at.line) + ", column " + std::to_string(at.column) +
-                    ": error " + std::to_string(code) + ": " + GetErrorMsg(code);
+                    std::to_string(at.line) + ", column " + std::to_string(at.column) + ": error " +
+                    std::to_string(code) + ": " + GetErrorMsg(code);
             return false;
         }
         trees.push_back(PlainTree::FromTree(tree));
@@ -207,7 +207,8 @@ TreeRecord PlainTree::Record(const std::vector<int>& leafNodes) const {
     std::vector<int> order = Preorder();
     order.insert(order.begin(), root);
     for (int n : order)
-        if (!nodes[static_cast<std::size_t>(n)].IsLeaf()) number[static_cast<std::size_t>(n)] = next++;
+        if (!nodes[static_cast<std::size_t>(n)].IsLeaf())
+            number[static_cast<std::size_t>(n)] = next++;
     record.leaves = static_cast<int>(leafNodes.size());
     record.internals = next - record.leaves;
     record.ancfunc.assign(static_cast<std::size_t>(next), -1);
@@ -238,8 +239,8 @@ bool ReadTreeFile(const std::string& text, std::vector<PlainTree>& trees, std::s
         error = "the file is empty";
         return false;
     }
-    const bool read =
-        startsAsNexus(text) ? readNexusTrees(text, trees, error) : readNewickTrees(text, trees, error);
+    const bool read = startsAsNexus(text) ? readNexusTrees(text, trees, error)
+                                          : readNewickTrees(text, trees, error);
     if (read && trees.empty()) {
         error = "no tree";
         return false;

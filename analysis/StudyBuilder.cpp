@@ -63,7 +63,8 @@ std::optional<GeneSpeciesRule> GeneSpeciesRule::FromPattern(const std::string& p
         return std::nullopt;
     }
     if (rule.pattern_.mark_count() != 1) {
-        error = "the pattern \"" + pattern + "\" must have exactly one capture group (the "
+        error = "the pattern \"" + pattern +
+                "\" must have exactly one capture group (the "
                 "species), such as \"^([A-Za-z]+_[a-z]+)_\"; it has " +
                 std::to_string(rule.pattern_.mark_count());
         return std::nullopt;
@@ -81,8 +82,8 @@ std::optional<GeneSpeciesRule> GeneSpeciesRule::FromSeparator(const std::string&
     rule.kind_ = Kind::kSeparator;
     rule.separator_ = separator;
     rule.first_ = first;
-    rule.description_ = std::string("the ") + (first ? "first" : "last") + " field of the name at \"" +
-                        separator + "\"";
+    rule.description_ = std::string("the ") + (first ? "first" : "last") +
+                        " field of the name at \"" + separator + "\"";
     return rule;
 }
 
@@ -113,8 +114,8 @@ std::optional<std::string> GeneSpeciesRule::SpeciesOf(const std::string& gene) c
 
 // ------------------------------------------------------------------ families from files
 
-std::vector<GeneFamilyInput> FamiliesFromFiles(
-    const std::vector<std::pair<std::string, std::vector<PlainTree>>>& files) {
+std::vector<GeneFamilyInput>
+FamiliesFromFiles(const std::vector<std::pair<std::string, std::vector<PlainTree>>>& files) {
     std::vector<GeneFamilyInput> families;
     std::set<std::string> titles;
     for (const auto& [file, trees] : files) {
@@ -125,7 +126,7 @@ std::vector<GeneFamilyInput> FamiliesFromFiles(
             family.tree = trees[i];
             family.treeLabel = "tree " + std::to_string(i + 1);
             if (!trees[i].name.empty()) family.treeLabel += " (" + trees[i].name + ")";
-            std::string title = trees.size() == 1 ? stem
+            std::string title = trees.size() == 1       ? stem
                                 : trees[i].name.empty() ? stem + "_" + std::to_string(i + 1)
                                                         : trees[i].name;
             title = title.substr(0, 128);
@@ -155,9 +156,8 @@ std::string Written(const std::string& name) {
 }
 
 std::string TreeDescription(const PlainTree& tree) {
-    return tree.Newick([&tree](int leaf) {
-        return Written(tree.nodes[static_cast<std::size_t>(leaf)].name);
-    });
+    return tree.Newick(
+        [&tree](int leaf) { return Written(tree.nodes[static_cast<std::size_t>(leaf)].name); });
 }
 
 // "genes a, b, c" below node, for a message about an unresolved node.
@@ -223,8 +223,7 @@ SpeciesSet CheckSpecies(const std::string& file, const std::vector<PlainTree>& t
     }
     if (species.names.size() > static_cast<std::size_t>(Tree::kMaxLeaves))
         problems.push_back(file + ": " + std::to_string(species.names.size()) +
-                           " species; a project holds at most " +
-                           std::to_string(Tree::kMaxLeaves));
+                           " species; a project holds at most " + std::to_string(Tree::kMaxLeaves));
     return species;
 }
 
@@ -305,8 +304,8 @@ StudyResult BuildStudy(const std::string& speciesFile, const std::vector<PlainTr
                 result.problems.push_back(
                     where + "the gene tree is not fully resolved: " +
                     GenesBelow(tree, node,
-                               (std::to_string(tree.nodes[static_cast<std::size_t>(node)]
-                                                   .children.size()) +
+                               (std::to_string(
+                                    tree.nodes[static_cast<std::size_t>(node)].children.size()) +
                                 " branches meet above genes")
                                    .c_str()));
             }

@@ -67,8 +67,8 @@ struct StudyResult {
 /// The gene families of a set of tree files: one family per file holding one tree, one
 /// per tree of a file holding several. Titles come from the file names (and the trees'
 /// names or numbers); titles are made unique by a number.
-std::vector<GeneFamilyInput> FamiliesFromFiles(
-    const std::vector<std::pair<std::string, std::vector<PlainTree>>>& files);
+std::vector<GeneFamilyInput>
+FamiliesFromFiles(const std::vector<std::pair<std::string, std::vector<PlainTree>>>& files);
 
 /// The project text of a study: the species of the species trees (speciesFile, all
 /// rooted, binary and on the same species), one DISTRIBUTION block per family whose genes

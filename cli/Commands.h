@@ -12,6 +12,7 @@ void RegisterAnalysisCommands(CLI::App& app);
 void RegisterFileCommands(CLI::App& app);
 void RegisterSearchCommand(CLI::App& app);
 void RegisterNewCommand(CLI::App& app);
+void RegisterExportCommand(CLI::App& app);
 
 void SetCommandStatus(int status);
 int LastCommandStatus();

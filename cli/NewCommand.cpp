@@ -101,8 +101,8 @@ int New(const NewOptions& o) {
     // What is written must read back as a project, as every later command reads it.
     ReconcileProject project;
     std::string text = study.text;
-    if (ReadProjectFromText(project, o.output.empty() ? "<new project>" : o.output, text,
-                            false) != 0) {
+    if (ReadProjectFromText(project, o.output.empty() ? "<new project>" : o.output, text, false) !=
+        0) {
         std::cerr << "qnl: the project made does not read back; nothing written\n";
         return kExitFailure;
     }
@@ -148,6 +148,7 @@ void RegisterNewCommand(CLI::App& app) {
     cmd->add_flag("--root-gene-trees", o->rootGeneTrees,
                   "Root each unrooted gene tree on the edge of fewest duplications and losses "
                   "(ties: the first edge in preorder)");
-    cmd->add_option("-o,--output", o->output, "Project file to write (standard output when absent)");
+    cmd->add_option("-o,--output", o->output,
+                    "Project file to write (standard output when absent)");
     cmd->callback([o] { SetCommandStatus(New(*o)); });
 }

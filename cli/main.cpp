@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     RegisterSearchCommand(app);
     RegisterTreeCommand(app);
     RegisterNewCommand(app);
+    RegisterExportCommand(app);
     int status = 0;
     try {
         app.parse(argc, argv);

@@ -42,13 +42,14 @@ nlohmann::json CostsOf(const std::string& project) {
 TEST(QnlNew, EachWayOfFindingTheSpeciesMakesTheSameProject) {
     Study study;
     // The table names the genes as the files do; "|" is no separator of a pattern.
-    WriteFile(study.Out("map.tsv"), "# gene\tspecies\n"
-                                    "hba|Homo_sapiens\tHomo_sapiens\nhba|Pan_paniscus\tPan_paniscus\n"
-                                    "hba|Gorilla_gorilla\tGorilla_gorilla\n"
-                                    "hba|Pongo_abelii\tPongo_abelii\nlws|Homo_sapiens\tHomo_sapiens\n"
-                                    "lws|Gorilla_gorilla\tGorilla_gorilla\nmws|Homo_sapiens\tHomo_sapiens\n"
-                                    "mws|Pongo_abelii\tPongo_abelii\nsws|Homo_sapiens\tHomo_sapiens\n"
-                                    "sws|Pan_paniscus\tPan_paniscus\nsws|Pongo_abelii\tPongo_abelii\n");
+    WriteFile(study.Out("map.tsv"),
+              "# gene\tspecies\n"
+              "hba|Homo_sapiens\tHomo_sapiens\nhba|Pan_paniscus\tPan_paniscus\n"
+              "hba|Gorilla_gorilla\tGorilla_gorilla\n"
+              "hba|Pongo_abelii\tPongo_abelii\nlws|Homo_sapiens\tHomo_sapiens\n"
+              "lws|Gorilla_gorilla\tGorilla_gorilla\nmws|Homo_sapiens\tHomo_sapiens\n"
+              "mws|Pongo_abelii\tPongo_abelii\nsws|Homo_sapiens\tHomo_sapiens\n"
+              "sws|Pan_paniscus\tPan_paniscus\nsws|Pongo_abelii\tPongo_abelii\n");
     const std::string rules[] = {"--separator '|' --species-field last",
                                  "--species-from '\\|(.+)$'",
                                  "--map " + Quoted(study.Out("map.tsv"))};
@@ -105,10 +106,10 @@ TEST(QnlNew, EachProblemIsNamedWithFileTreeAndGeneAndNothingIsWritten) {
         Study study;
         WriteFile(study.Out("fam.nwk"), c.genes);
         const std::string out = study.Out("study.qnl");
-        const QnlRun run = Qnl("new --species-tree " + Quoted(study.Out("species.nwk")) +
-                               " --gene-trees " + Quoted(study.Out("hb.nwk")) + " " +
-                               Quoted(study.Out("fam.nwk")) +
-                               " --separator '|' --species-field last -o " + Quoted(out));
+        const QnlRun run =
+            Qnl("new --species-tree " + Quoted(study.Out("species.nwk")) + " --gene-trees " +
+                Quoted(study.Out("hb.nwk")) + " " + Quoted(study.Out("fam.nwk")) +
+                " --separator '|' --species-field last -o " + Quoted(out));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(out));
@@ -128,11 +129,10 @@ TEST(QnlNew, UnrootedGeneTreesAreRootedOnTheEdgeOfFewestDuplicationsAndLosses) {
     WriteFile(study.Out("unrooted.nwk"),
               "((h|Homo_sapiens:1,p|Pan_paniscus:1):2,g|Gorilla_gorilla:3,o|Pongo_abelii:4);\n");
     const std::string out = study.Out("rooted.qnl");
-    const QnlRun run = Qnl("new --species-tree " + Quoted(study.Out("species.nwk")) +
-                           " --gene-trees " + Quoted(study.Out("unrooted.nwk")) + " " +
-                           Quoted(study.Out("hb.nwk")) +
-                           " --separator '|' --species-field last --root-gene-trees -o " +
-                           Quoted(out));
+    const QnlRun run =
+        Qnl("new --species-tree " + Quoted(study.Out("species.nwk")) + " --gene-trees " +
+            Quoted(study.Out("unrooted.nwk")) + " " + Quoted(study.Out("hb.nwk")) +
+            " --separator '|' --species-field last --root-gene-trees -o " + Quoted(out));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("rooted 1 of 2 gene trees"), std::string::npos) << run.err;
     const std::string text = ReadFile(out);
@@ -157,9 +157,9 @@ TEST(QnlNew, NexusSpeciesTreesAndNamesThatNeedCare) {
                                       "\tTREE other = ((1,3),2);\nEND;\n");
     WriteFile(folder / "genes.nwk", "(('Homo sapiens x',Pan x),'Pongo-abelii x');\n");
     const std::string out = folder / "study.qnl";
-    const QnlRun run = Qnl("new --species-tree " + Quoted(folder / "species.nex") +
-                           " --gene-trees " + Quoted(folder / "genes.nwk") +
-                           " --species-from '^(.*)_x$' -o " + Quoted(out));
+    const QnlRun run =
+        Qnl("new --species-tree " + Quoted(folder / "species.nex") + " --gene-trees " +
+            Quoted(folder / "genes.nwk") + " --species-from '^(.*)_x$' -o " + Quoted(out));
     ASSERT_EQ(run.status, 0) << run.err;
     const QnlRun check = Qnl("check " + Quoted(out));
     ASSERT_EQ(check.status, 0) << check.err;
