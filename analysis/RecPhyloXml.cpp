@@ -102,7 +102,8 @@ public:
             << "</name>\n";
         Indent(os_, depth + 1);
         os_ << "<eventsRec>\n";
-        if (parentImage != nullptr) lossesOnBranch(image, parentImage, parentIsDuplication, depth + 2);
+        if (parentImage != nullptr)
+            lossesOnBranch(image, parentImage, parentIsDuplication, depth + 2);
         Indent(os_, depth + 2);
         const char* event = g->IsLeaf() ? "leaf" : duplication ? "duplication" : "speciation";
         os_ << "<" << event << " speciesLocation=\"" << Escaped(names_.Of(image)) << "\"/>\n";

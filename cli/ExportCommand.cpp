@@ -2,8 +2,8 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "PrintableText.h"
-#include "ReconcileProject.h"
 #include "RecPhyloXml.h"
+#include "ReconcileProject.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -48,7 +48,8 @@ int Export(const ExportOptions& o) {
         return kExitFailure;
     }
     std::cerr << "qnl: wrote " << Printable(o.recPhyloXml) << ": species tree " << species + 1
-              << " and " << blocks.size() << (blocks.size() == 1 ? " gene tree\n" : " gene trees\n");
+              << " and " << blocks.size()
+              << (blocks.size() == 1 ? " gene tree\n" : " gene trees\n");
     return 0;
 }
 
@@ -62,7 +63,8 @@ void RegisterExportCommand(CLI::App& app) {
     cmd->add_option("--recphyloxml", o->recPhyloXml,
                     "recPhyloXML file: the species tree and each block's reconciled gene tree")
         ->required();
-    cmd->add_option("--block", o->block, "Only this block (number from 1, or title); all when absent");
+    cmd->add_option("--block", o->block,
+                    "Only this block (number from 1, or title); all when absent");
     cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
     cmd->callback([o] { SetCommandStatus(Export(*o)); });
 }

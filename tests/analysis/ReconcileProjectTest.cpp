@@ -561,7 +561,8 @@ TEST(ReconcileProjectDraw, TanglegramDrawsBothTreesTheLinksAndTheTitles) {
     EXPECT_TRUE(drawn("apes"));
     EXPECT_TRUE(drawn("alpha_1"));
     EXPECT_TRUE(drawn("Alpha globin"));
-    EXPECT_TRUE(drawn(project.GetTotalCostString()));
+    // One block is drawn, and the header says the cost line is that of all of them.
+    EXPECT_TRUE(drawn("Total over all blocks: " + project.GetTotalCostString()));
     EXPECT_TRUE(redLine); // the gene-to-species links
 
     // Without a project there is nothing to draw.

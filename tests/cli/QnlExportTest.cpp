@@ -120,14 +120,15 @@ TEST(QnlExport, ABlockWithAGeneInSeveralSpeciesIsRefused) {
                                 "\tRANGE ab: A B, c: C;\n\tTREE t = (ab,c);\nENDBLOCK;\n"
                                 "BEGIN TREES;\n\tTREE s = ((A,B),C);\nENDBLOCK;\n");
     const std::string out = folder / "p.xml";
-    const QnlRun refused = Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out));
+    const QnlRun refused =
+        Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out));
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("block 2 (shared): gene ab is found in several species"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(fs::exists(out));
-    const QnlRun one =
-        Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out) + " --block plain");
+    const QnlRun one = Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out) +
+                           " --block plain");
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_NE(Parse(out), nullptr);
 }
