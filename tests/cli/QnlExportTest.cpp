@@ -64,7 +64,9 @@ void GeneEvents(xmlNode* clade, const std::set<std::string>& species,
         const std::string event = reinterpret_cast<const char*>(e->name);
         const std::string where = Attribute(e, "speciesLocation");
         EXPECT_EQ(species.count(where), 1u) << event << " at " << where;
-        if (event == "leaf") EXPECT_EQ(speciesLeaves.count(where), 1u) << where;
+        if (event == "leaf") {
+            EXPECT_EQ(speciesLeaves.count(where), 1u) << where;
+        }
         ++events[event];
     }
     const std::vector<xmlNode*> children = Children(clade, "clade");

@@ -256,9 +256,9 @@ TEST(QnlReports, JsonHoldsTheCountsOfEachPair) {
         EXPECT_EQ(entry["number"], tree);
         for (const char* count : {"duplications", "losses", "deep_coalescences"}) {
             EXPECT_EQ(entry[count], costs["blocks"][1][count]) << tree << count;
-            if (tree == 2)
-                for (int b = 0; b < 5; ++b)
-                    EXPECT_EQ(byBlock["blocks"][b][count], costs["blocks"][b][count]) << b << count;
+            if (tree != 2) continue;
+            for (int b = 0; b < 5; ++b)
+                EXPECT_EQ(byBlock["blocks"][b][count], costs["blocks"][b][count]) << b << count;
         }
     }
 }
