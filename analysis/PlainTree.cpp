@@ -3,14 +3,16 @@
 #include "Errors.h"
 #include "PHYLIPTreeReader.h"
 #include "Profile.h"
+#include "ReaderErrors.h"
 #include "StreamLocation.h"
 #include "Tree.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -42,16 +44,43 @@ bool startsAsNexus(const std::string& text) {
     return word == "#NEXUS";
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool matchesWord(const std::string& text, std::size_t at, std::string_view word) {
+    if (at + word.size() > text.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+    return true;
+}
+
+// Where "BEGIN TREES;" starts (any case, any blanks between), or npos.
+std::size_t FindTreesBlock(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!matchesWord(text, at, "begin")) continue;
+        std::size_t i = at + 5;
+        const std::size_t afterBegin = i;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        if (i == afterBegin || !matchesWord(text, i, "trees")) continue;
+        i += 5;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        if (i < text.size() && text[i] == ';') return at;
+    }
+    return std::string::npos;
+}
+
 bool readNexusTrees(const std::string& text, std::vector<PlainTree>& trees, std::string& error) {
     // The trees are those of the TREES block; the blocks before it (TAXA, say) say nothing
     // that the block's translation table does not.
-    static const std::regex treesBlock("begin\\s+trees\\s*;", std::regex::icase);
-    std::smatch match;
-    if (!std::regex_search(text, match, treesBlock)) {
+    const std::size_t block = FindTreesBlock(text);
+    if (block == std::string::npos) {
         error = "no TREES block";
         return false;
     }
-    std::istringstream in("#NEXUS\n" + text.substr(static_cast<std::size_t>(match.position(0))));
+    std::istringstream in("#NEXUS\n" + text.substr(block));
     Profile profile;
     if (const int code = profile.ImportNEXUSTreeFile(&in); code != 0) {
         error = "error " + std::to_string(code) + ": " + GetErrorMsg(code);
@@ -79,6 +108,8 @@ bool readNewickTrees(const std::string& text, std::vector<PlainTree>& trees, std
             error = "tree " + std::to_string(trees.size() + 1) + ", line " +
                     std::to_string(at.line) + ", column " + std::to_string(at.column) + ": error " +
                     std::to_string(code) + ": " + GetErrorMsg(code);
+            if (code == ReaderError::TooManyTaxa)
+                error += " (a tree has at most " + std::to_string(Tree::kMaxLeaves) + " leaves)";
             return false;
         }
         trees.push_back(PlainTree::FromTree(tree));
@@ -228,9 +259,12 @@ TreeRecord PlainTree::Record(const std::vector<int>& leafNodes) const {
 }
 
 std::string PlainTree::lengthText(float length) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(length < 0 ? 0 : length));
-    return text;
+    // The shortest text that reads back as the same float, never with an exponent: "e+10"
+    // is no number to a NEXUS reader.
+    char text[128];
+    const auto written = std::to_chars(text, text + sizeof text, length < 0 ? 0.0f : length,
+                                       std::chars_format::fixed);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0");
 }
 
 bool ReadTreeFile(const std::string& text, std::vector<PlainTree>& trees, std::string& error) {

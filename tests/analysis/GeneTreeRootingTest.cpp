@@ -1,4 +1,5 @@
-// Rooting unrooted gene trees on the edge of fewest duplications and losses.
+// Trees from tree files as qnl new handles them, and rooting unrooted gene trees on the
+// edge of fewest duplications and losses.
 #include "GeneTreeRooting.h"
 #include "PlainTree.h"
 #include "Tree.h"
@@ -56,6 +57,11 @@ TEST(GeneTreeRooting, TheRootOfFewestDuplicationsAndLossesIsChosen) {
 TEST(GeneTreeRooting, RerootingARootedTreeJoinsTheEdgesOfTheOldRoot) {
     const PlainTree tree = Read("((a:1,b:2):3,c:4);");
     EXPECT_EQ(NewickOf(tree.RootedAbove(tree.Leaves()[0])), "(a:0.5,(b:2,c:7):0.5)");
+}
+
+// A NEXUS reader takes no exponent ("2.4e+10"): lengths are written in full.
+TEST(PlainTree, EdgeLengthsAreWrittenWithoutAnExponent) {
+    EXPECT_EQ(NewickOf(Read("(a:24294967296,b:0.000001);")), "(a:24294967296,b:0.000001)");
 }
 
 } // namespace
