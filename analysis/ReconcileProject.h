@@ -27,7 +27,7 @@ class Tree;
 class VFont;
 
 /// The whole analysis of one open project: the species trees with their labels (one
-/// Profile), up to 60 gene-tree blocks (AssociateProfile), the current species tree and
+/// Profile), any number of gene-tree blocks (AssociateProfile), the current species tree and
 /// block, the optimality criterion, an optional constraint on the species tree, and the
 /// state the species-tree search works with.
 ///
@@ -48,7 +48,9 @@ class VFont;
 /// 0 ... GetNumBlocks()-1 answer null, empty or -1 and change nothing.
 class ReconcileProject {
 public:
-    static constexpr int kMaxBlocks = 60;
+    /// A project holds as many gene blocks as memory allows; the desktop opens a gene-tree
+    /// window for each of the first kBlocksWithWindows and offers the others from a list.
+    static constexpr int kBlocksWithWindows = 60;
     static constexpr std::size_t kMaxFileNameLength = 127;
 
     /// Results of Save.
@@ -189,7 +191,9 @@ public:
     /// likely. A non-zero seed restarts the project's generator from it, so the same seed,
     /// project and criterion give the same costs; seed 0 continues the generator where the
     /// last run left it, and seed receives the state it started from (giving that value
-    /// again reproduces the run). Returns the number of trees costed.
+    /// again reproduces the run). The cost of the current species tree becomes h's observed
+    /// value, so its report says how many random trees cost more, how many no more, and
+    /// the p-value. Returns the number of trees costed.
     virtual int RandomHostTrees(int n, long& seed, int yule, Histogram* h);
 
     /// MapOntoHostTrees into a new histogram, with the costs in order and the timing.
@@ -295,6 +299,14 @@ public:
     const std::vector<AncestorFunction>& GetLocalTrees() const { return localTrees; }
     /// The pooled best trees of a run of several searches (at most 999).
     const std::vector<AncestorFunction>& GetGlobalTrees() const { return globalTrees; }
+    /// One row of the landscape table: a climb, the improvements it made and its best cost.
+    struct LandscapeRow {
+        int search = 0; // from 1
+        int climbLength = 0;
+        int cost = 0;
+    };
+    /// The landscape table of the last run, one row per climb.
+    const std::vector<LandscapeRow>& GetLandscape() const { return landscape; }
     /// The time the last run took, "%d h %d m %d s".
     std::string GetSearchTime() const { return stopWatch.Text(); }
 
@@ -351,6 +363,7 @@ protected:
     int nSameCost = 0;
     StopWatch stopWatch;
     int showLandscape = 1;
+    std::vector<LandscapeRow> landscape;
     // Improvements made in the current climb.
     int climbLength = 0;
     // The root of the region in which a pruned subtree may be regrafted.

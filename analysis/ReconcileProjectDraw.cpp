@@ -78,6 +78,8 @@ void ReconcileProject::DrawTanglegram(VRect r, const VFont* font, unsigned style
         port.WidePen(2);
         port.FramedText(block->GetTitle(),
                         VPoint{genePart.GetLeft(), genePart.GetTop() - 2 * above});
-        port.FramedText(GetTotalCostString(), VPoint{outer.GetLeft(), outer.GetTop()});
+        // Only one block's trees are drawn, so the header says whose costs the line adds up.
+        port.FramedText("Total over all blocks: " + GetTotalCostString(),
+                        VPoint{outer.GetLeft(), outer.GetTop()});
     }
 }

@@ -102,6 +102,12 @@ SpeciesTreeCosts ReconcileProject::CostRandomSpeciesTrees(int n, long seed, int 
     if (species < 2 || result.requested == 0) return result;
 
     PrepareAssociateTrees();
+    // The random trees are the null distribution of the test that the current species
+    // tree fits the genes no better than a random tree.
+    if (Tree current; HostProfile->GetIthTree(currentHostTree, current) == 0) {
+        result.observed = CostOfHostTree(current);
+        result.histogram->SetObserved(*result.observed);
+    }
     PercentMeter meter;
     BinaryTree tree; // regrown from scratch for every tree
     for (int i = 0; i < result.requested; ++i) {
@@ -125,5 +131,6 @@ int ReconcileProject::MapOntoHostTrees(Histogram* h) {
 int ReconcileProject::RandomHostTrees(int n, long& seed, int yule, Histogram* h) {
     const SpeciesTreeCosts result = CostRandomSpeciesTrees(n, seed, yule);
     seed = result.seed;
+    if (h != nullptr && result.observed) h->SetObserved(*result.observed);
     return addCostsTo(h, result.costs);
 }

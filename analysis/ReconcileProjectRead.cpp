@@ -100,7 +100,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
         return failAt(ProjectError::UnexpectedBlock, header.nameEnd,
                       static_cast<long>(header.name.size()));
     }
-    while (header.code == kBlkDISTRIBUTION && GetNumBlocks() < kMaxBlocks) {
+    while (header.code == kBlkDISTRIBUTION) {
         auto block = std::make_unique<AssociateProfile>(HostProfile.get(), GetNumBlocks());
         block->SetSourcePath(sourcePath);
         const int error = completeRead(block->Read(r), *block);
@@ -115,8 +115,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
         header = readBlockHeader(r);
     }
 
-    // Step 5: the species trees. A block met here instead (a 61st gene block, say) is
-    // pointed at by its name.
+    // Step 5: the species trees. A block met here instead is pointed at by its name.
     if (header.code != kBlkTREES) {
         if (header.error == 0 && !header.name.empty())
             return failAt(ProjectError::ExpectTreesBlock, header.nameEnd,

@@ -63,6 +63,7 @@ int ReconcileProject::NewSearch(SearchType& st) {
     globalStore.Clear();
     globalBest = 0;
     nSameCost = 0;
+    landscape.clear();
 
     Log() << "\tLandscape information\n\n"
           << (steepest ? "\t        Steepest     \n" : "") << "\tSearch  Climb        \n"
@@ -80,6 +81,7 @@ int ReconcileProject::NewSearch(SearchType& st) {
         char row[64];
         std::snprintf(row, sizeof row, "\t%4d%8d%9d", searchCount + 1, climbLength, bestCost);
         Log() << row << '\n';
+        landscape.push_back({searchCount + 1, climbLength, bestCost});
         if (numSearches > 1) {
             GlobalStore();
             monitor.SetNumber("Best cost:", globalBest);

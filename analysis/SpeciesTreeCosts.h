@@ -4,6 +4,7 @@
 #include "Histogram.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// What a run that costs many species trees (the stored ones, or random ones) hands back:
@@ -25,6 +26,10 @@ struct SpeciesTreeCosts {
     bool stopped = false;
     /// Random runs: the seed the generator started from (never 0). 0 for stored trees.
     long seed = 0;
+    /// Random runs: the cost of the current species tree, which the random trees are
+    /// compared with (the histogram counts those above it and those at or below it).
+    /// None for stored trees, or when the current species tree cannot be read.
+    std::optional<int> observed;
     /// Wall-clock duration of the run.
     double seconds = 0.0;
 };

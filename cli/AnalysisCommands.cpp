@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Histogram.h"
+#include "ProgressMonitor.h"
 #include "ReconcileProject.h"
 #include "SpeciesTreeCosts.h"
 #include "TerminalProgress.h"
@@ -25,15 +26,44 @@ nlohmann::json HistogramJson(Histogram& h) {
 
 // -------------------------------------------------------------------------- species-costs
 
+nlohmann::json CountsJson(const AssociateProfile::Counts& k) {
+    return {{"duplications", k.duplications},
+            {"losses", k.losses},
+            {"deep_coalescences", k.deepCoalescences}};
+}
+
 struct SpeciesCostsOptions {
     std::string path;
     std::string block = "1";
     int geneTree = 0; // 0: the block's current tree
     DCOn dcOn = DCOn::full;
+    bool json = false;
 };
 
+// The report's numbers: the block's gene tree on every stored species tree.
+nlohmann::json SpeciesCostsJson(ReconcileProject& project, AssociateProfile& block) {
+    Profile& species = *project.GetHostProfile();
+    nlohmann::json trees = nlohmann::json::array();
+    block.PrepareTree();
+    ProgressMonitor* monitor = GetProgressMonitor();
+    for (int i = 0; i < species.GetNumTrees(); i++) {
+        Tree tree;
+        if (species.GetIthTree(i, tree) != 0) continue;
+        if (const auto k = block.CountPreparedTree(tree, project.GetDCOn())) {
+            nlohmann::json entry = {{"number", i + 1}, {"name", species.GetIthTreeName(i)}};
+            entry.update(CountsJson(*k));
+            trees.push_back(entry);
+        }
+        if (monitor != nullptr) monitor->SetField(ProgressMonitor::kFieldCount, i + 1);
+    }
+    return {{"block", block.GetTitle()},
+            {"gene_tree", block.GetCurrentTreeName()},
+            {"dc_on", DCOnName(project.GetDCOn())},
+            {"species_trees", trees}};
+}
+
 int SpeciesCosts(const SpeciesCostsOptions& o) {
-    StdStreamLogSink sink(std::cout);
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return 1;
@@ -42,8 +72,16 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
     project.SetCurrentBlock(block);
     project.SetDCOn(o.dcOn);
-    TerminalProgress progress("Species trees");
-    project.ShowCosts();
+    nlohmann::json out;
+    {
+        TerminalProgress progress("Species trees");
+        if (!o.json) {
+            project.ShowCosts();
+            return 0;
+        }
+        out = SpeciesCostsJson(project, *project.GetIthBlock(block));
+    }
+    std::cout << out.dump(2) << "\n";
     return 0;
 }
 
@@ -53,10 +91,36 @@ struct GeneCostsOptions {
     std::string path;
     int speciesTree = 1;
     DCOn dcOn = DCOn::full;
+    bool json = false;
 };
 
+// The report's numbers: every block's gene tree (included or not) on one species tree.
+nlohmann::json GeneCostsJson(ReconcileProject& project, int species) {
+    Tree speciesTree;
+    project.GetHostProfile()->GetIthTree(species, speciesTree);
+    nlohmann::json blocks = nlohmann::json::array();
+    ProgressMonitor* monitor = GetProgressMonitor();
+    for (int b = 0; b < project.GetNumBlocks(); b++) {
+        AssociateProfile& block = *project.GetIthBlock(b);
+        block.PrepareTree();
+        nlohmann::json entry = {{"number", b + 1},
+                                {"title", block.GetTitle()},
+                                {"gene_tree", block.GetCurrentTreeNumber() + 1},
+                                {"gene_tree_name", block.GetCurrentTreeName()},
+                                {"active", block.IsActive() != 0}};
+        if (const auto k = block.CountPreparedTree(speciesTree, project.GetDCOn()))
+            entry.update(CountsJson(*k));
+        blocks.push_back(entry);
+        if (monitor != nullptr) monitor->SetField(ProgressMonitor::kFieldCount, b + 1);
+    }
+    return {{"species_tree", species + 1},
+            {"species_tree_name", project.GetHostProfile()->GetIthTreeName(species)},
+            {"dc_on", DCOnName(project.GetDCOn())},
+            {"blocks", blocks}};
+}
+
 int GeneCosts(const GeneCostsOptions& o) {
-    StdStreamLogSink sink(std::cout);
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
     if (!LoadProject(o.path, project)) return 1;
@@ -64,8 +128,16 @@ int GeneCosts(const GeneCostsOptions& o) {
     if (species < 0) return kExitUsage;
     project.SetHostTree(species);
     project.SetDCOn(o.dcOn);
-    TerminalProgress progress("Gene blocks");
-    project.ShowAssociateCosts();
+    nlohmann::json out;
+    {
+        TerminalProgress progress("Gene blocks");
+        if (!o.json) {
+            project.ShowAssociateCosts();
+            return 0;
+        }
+        out = GeneCostsJson(project, species);
+    }
+    std::cout << out.dump(2) << "\n";
     return 0;
 }
 
@@ -81,6 +153,7 @@ struct HistogramOptions {
     int trees = 0;
     std::string model = "yule";
     long seed = 0;
+    int speciesTree = 1; // the observed tree the random ones are compared with
 };
 
 // Reads the project and applies criterion and exclusions; null after an error (status set).
@@ -147,6 +220,9 @@ int Random(const HistogramOptions& o) {
     int status = 0;
     auto project = PrepareProject(o, status);
     if (!project) return status;
+    const int observedTree = CheckSpeciesTree(*project, o.speciesTree);
+    if (observedTree < 0) return kExitUsage;
+    project->SetHostTree(observedTree);
     const bool yule = o.model == "yule";
     SpeciesTreeCosts result;
     {
@@ -160,13 +236,26 @@ int Random(const HistogramOptions& o) {
     }
     Log() << "Current gene tree(s) mapped on to " << o.trees << " random trees." << '\n'
           << "  Seed = " << result.seed << ", "
-          << (yule ? "trees generated using Yule model." : "all trees equally likely.") << "\n\n";
+          << (yule ? "trees generated using Yule model." : "all trees equally likely.") << '\n';
+    const std::string observedName = project->GetHostProfile()->GetIthTreeName(observedTree);
+    if (result.observed)
+        Log() << "  Observed = " << *result.observed << ", the cost of species tree "
+              << observedTree + 1 << " (" << observedName << ")." << '\n';
+    Log() << '\n';
     if (o.json) {
         nlohmann::json out = HistogramJson(*result.histogram);
         out["criterion"] = CriterionName(project->GetOptimalityCriterion());
         out["dc_on"] = DCOnName(project->GetDCOn());
         out["model"] = o.model;
         out["seed"] = result.seed;
+        if (result.observed) {
+            const Histogram& h = *result.histogram;
+            out["species_tree"] = observedName;
+            out["observed"] = *result.observed;
+            out["above"] = h.GetAbove();
+            out["at_or_below"] = h.GetAtOrBelow();
+            out["p_value"] = h.GetPValue();
+        }
         std::cout << out.dump(2) << "\n";
     } else {
         result.histogram->Write(std::cout);
@@ -178,7 +267,8 @@ int Random(const HistogramOptions& o) {
 void AddCriterionOptions(CLI::App* cmd, HistogramOptions& o) {
     cmd->add_option("--criterion", o.criterion,
                     "dl (duplications and losses), dup (duplications only) or dc (deep "
-                    "coalescences)");
+                    "coalescences)")
+        ->type_name("dl|dup|dc");
     cmd->add_option("--exclude", o.excluded, "Leave a block (number or title) out");
     AddDCOnOption(*cmd, o.dcOn);
     cmd->add_flag("--json", o.json, "Print the histogram's numbers as one JSON object");
@@ -195,6 +285,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
         AddDCOnOption(*cmd, o->dcOn);
+        cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
         cmd->callback([o] { SetCommandStatus(SpeciesCosts(*o)); });
     }
     {
@@ -204,6 +295,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         cmd->add_option("project", o->path, "Project file (.qnl)")->required();
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         AddDCOnOption(*cmd, o->dcOn);
+        cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
         cmd->callback([o] { SetCommandStatus(GeneCosts(*o)); });
     }
     {
@@ -221,9 +313,13 @@ void RegisterAnalysisCommands(CLI::App& app) {
         cmd->add_option("project", o->path, "Project file (.qnl)")->required();
         cmd->add_option("-n,--trees", o->trees, "Number of random trees (1 to 10000)")->required();
         cmd->add_option("--model", o->model,
-                        "yule (Markovian) or uniform (all trees equally likely)");
+                        "yule (Markovian) or uniform (all trees equally likely)")
+            ->type_name("yule|uniform");
         cmd->add_option("--seed", o->seed,
                         "Seed of the random numbers; 0 continues the generator (from the clock)");
+        cmd->add_option("--species-tree", o->speciesTree,
+                        "The species tree (from 1) whose cost the random trees are compared "
+                        "with");
         AddCriterionOptions(cmd, *o);
         cmd->callback([o] { SetCommandStatus(Random(*o)); });
     }

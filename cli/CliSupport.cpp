@@ -6,6 +6,8 @@
 #include "ProjectText.h"
 #include "ReconcileProject.h"
 #include "StreamLocation.h"
+#include "TerminalProgress.h"
+#include "Tree.h"
 #include "Uniform.h"
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 void StdStreamLogSink::Append(std::string_view text) {
+    EraseProgressLine();
     os_ << text;
     os_.flush();
 }
@@ -215,4 +218,10 @@ bool ChooseGeneTree(ReconcileProject& project, int block, int number) {
     }
     genes->SetCurrentTreeNumber(number - 1);
     return true;
+}
+
+std::string NewickOf(Tree& tree) {
+    std::ostringstream text;
+    tree.WritePHYLIP(text);
+    return text.str() + ";";
 }

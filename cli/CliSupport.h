@@ -12,6 +12,7 @@
 #include <vector>
 
 class ReconcileProject;
+class Tree;
 namespace CLI {
 class App;
 }
@@ -90,6 +91,9 @@ int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blo
 /// Makes gene tree number (1-based) the current tree of block (0-based); false (having said
 /// why) when the block has no such tree.
 bool ChooseGeneTree(ReconcileProject& project, int block, int number);
+
+/// tree as a Newick description ending in ";", leaves by their labels.
+std::string NewickOf(Tree& tree);
 
 /// A 1-based species-tree number given on the command line, checked against the project;
 /// the 0-based index or -1 (having said why).

@@ -11,6 +11,8 @@ void RegisterProjectCommands(CLI::App& app);
 void RegisterAnalysisCommands(CLI::App& app);
 void RegisterFileCommands(CLI::App& app);
 void RegisterSearchCommand(CLI::App& app);
+void RegisterNewCommand(CLI::App& app);
+void RegisterExportCommand(CLI::App& app);
 
 void SetCommandStatus(int status);
 int LastCommandStatus();

@@ -1,5 +1,24 @@
 #include "Pictures.h"
 
+#include <iostream>
+#include <sstream>
+
+std::string PictureFont(int size, bool bold) {
+    return "Arial;Helvetica;Liberation Sans;DejaVu Sans;sans-serif," + std::to_string(size) +
+           (bold ? ",b" : "");
+}
+
+bool ParsePictureSize(const std::string& text, int& width, int& height) {
+    char x = 0;
+    std::istringstream in(text);
+    if (static_cast<bool>(in >> width >> x >> height) && x == 'x' && in.peek() == EOF &&
+        width > 0 && height > 0 && width <= 20000 && height <= 20000)
+        return true;
+    std::cerr << "qnl: --size wants WIDTHxHEIGHT (1 to 20000 pixels each), such as 800x600, not \""
+              << text << "\"\n";
+    return false;
+}
+
 #ifdef QNL_HAVE_PICTURES
 #include "PictureTarget.h"
 #include "PrintableText.h"

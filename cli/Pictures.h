@@ -6,6 +6,15 @@
 #include <functional>
 #include <string>
 
+/// The description of the font of qnl's pictures at size points ("face,size[,b]"): a list
+/// of families, the first installed one taken, so that a machine without Arial draws in
+/// the nearest sans-serif face it has rather than in whatever its default is.
+std::string PictureFont(int size, bool bold = false);
+
+/// Reads a picture size "WIDTHxHEIGHT" (each 1 to 20000 pixels); false, having said why on
+/// standard error, for anything else.
+bool ParsePictureSize(const std::string& text, int& width, int& height);
+
 /// True when this build of qnl can write pictures (it was built with Qt).
 bool PicturesAvailable();
 

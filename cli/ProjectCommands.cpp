@@ -195,21 +195,46 @@ struct DrawOptions {
     int speciesTree = 1;
     int geneTree = 0; // 0: the block's current tree
     std::string size = "800x600";
+    bool noLegend = false;
 };
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-    char x = 0;
-    std::istringstream in(text);
-    return static_cast<bool>(in >> width >> x >> height) && x == 'x' && in.peek() == EOF &&
-           width > 0 && height > 0 && width <= 20000 && height <= 20000;
+// The reconciled tree with what explains it, all outside the tree: the block and species
+// tree above, with the block's cost line, and the legend of lines and boxes below.
+void DrawExplainedReconciliation(ReconcileProject& project, AssociateProfile& genes, int species,
+                                 VRect r, const VFont* font) {
+    VPort& port = GetVPort();
+    const VFont* titleFont = port.GetFont(PictureFont(11, true));
+    port.SelectAFont(titleFont);
+    const int titleHeight = port.FontHeight();
+    const std::string title = genes.GetTitle() + ": gene tree " + genes.GetCurrentTreeName() +
+                              " in species tree " +
+                              project.GetHostProfile()->GetIthTreeName(species);
+    port.Black();
+    port.DrawString(VRect(r.left, r.top, r.right, r.top + titleHeight), title, 'l');
+    port.SelectAFont(font);
+    const int lineHeight = port.FontHeight();
+    const int costTop = r.top + titleHeight + lineHeight / 4;
+    const int cost = genes.GetReconstructionCost();
+    const std::string costs =
+        cost < 0 ? std::string("No reconciliation")
+                 : "Cost of this block: " + std::to_string(cost) + " = " +
+                       std::to_string(genes.GetNumDuplications()) + " duplications + " +
+                       std::to_string(genes.GetNumSortingEvents()) + " losses; " +
+                       std::to_string(genes.GetDeepCoalescences()) + " deep coalescences";
+    port.DrawString(VRect(r.left, costTop, r.right, costTop + lineHeight), costs, 'l');
+
+    const int legendHeight = ReconciledLegendHeight(r.GetWidth(), font);
+    const VRect legend(r.left, r.bottom - legendHeight, r.right, r.bottom);
+    VRect tree = r;
+    tree.top = costTop + 2 * lineHeight;
+    tree.bottom = legend.top - lineHeight;
+    genes.DrawReconciledTree(tree, font, TS_LEFT_ROOT | TS_RECT | TS_NOEDGES);
+    DrawReconciledLegend(legend, font);
 }
 
 int Draw(const DrawOptions& o) {
     int width = 0, height = 0;
-    if (!ParseSize(o.size, width, height)) {
-        std::cerr << "qnl: --size wants WIDTHxHEIGHT, such as 800x600\n";
-        return 2;
-    }
+    if (!ParsePictureSize(o.size, width, height)) return kExitUsage;
     if (o.view != "reconciled" && o.view != "gene" && o.view != "tanglegram" &&
         o.view != "species") {
         std::cerr << "qnl: unknown view \"" << o.view
@@ -239,10 +264,12 @@ int Draw(const DrawOptions& o) {
         [&](const VRect& area) {
             VRect r = area;
             r.Inset(16, 16);
-            const VFont* font = port.GetFont("Arial,10");
+            const VFont* font = port.GetFont(PictureFont(10));
             port.SelectAFont(font);
             port.Black();
-            if (o.view == "reconciled")
+            if (o.view == "reconciled" && !o.noLegend)
+                DrawExplainedReconciliation(project, genes, species, r, font);
+            else if (o.view == "reconciled")
                 genes.DrawReconciledTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_NOEDGES);
             else if (o.view == "gene")
                 genes.DrawAssociateTree(r, font, TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM);
@@ -282,7 +309,8 @@ void RegisterProjectCommands(CLI::App& app) {
                         "BLOCK=N: gene tree N (from 1) of a block (number or title)");
         cmd->add_option("--criterion", o->criterion,
                         "dl (duplications and losses), dup (duplications only) or dc "
-                        "(deep coalescences)");
+                        "(deep coalescences)")
+            ->type_name("dl|dup|dc");
         cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
         AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
@@ -307,11 +335,14 @@ void RegisterProjectCommands(CLI::App& app) {
         auto* cmd = app.add_subcommand("draw", "Draw a tree of the project into a picture");
         cmd->add_option("project", o->path, "Project file (.qnl)")->required();
         cmd->add_option("--out", o->out, "Picture file: .png, .svg or .pdf")->required();
-        cmd->add_option("--view", o->view, "reconciled, gene, tanglegram or species");
+        cmd->add_option("--view", o->view, "What to draw")
+            ->type_name("reconciled|gene|tanglegram|species");
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
-        cmd->add_option("--size", o->size, "Picture size WIDTHxHEIGHT (pixels)");
+        cmd->add_option("--size", o->size, "Picture size WIDTHxHEIGHT (pixels)")->type_name("WxH");
+        cmd->add_flag("--no-legend", o->noLegend,
+                      "Reconciled view: the tree alone, without title, cost line and legend");
         cmd->callback([o] { SetCommandStatus(Draw(*o)); });
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct SearchOptions {
     std::string onStop = "keep";
     std::string onConstraintFailure = "continue";
     bool replace = false;
+    bool json = false;
 };
 
 int Usage(const std::string& message) {
@@ -59,6 +61,45 @@ bool MayReplaceProjectRead(const SearchOptions& o) {
     return false;
 }
 
+// The run's results as numbers: the best trees (the species trees once kept) as Newick
+// with their costs, the landscape table and the counts of the report.
+nlohmann::json SearchJson(ReconcileProject& project, const SearchType& st, bool kept) {
+    nlohmann::json trees = nlohmann::json::array();
+    if (kept) {
+        Profile& species = *project.GetHostProfile();
+        project.PrepareAssociateTrees();
+        for (int i = 0; i < species.GetNumTrees(); i++) {
+            Tree tree;
+            if (species.GetIthTree(i, tree) != 0) continue;
+            const std::string newick = NewickOf(tree);
+            trees.push_back({{"name", species.GetIthTreeName(i)},
+                             {"newick", newick},
+                             {"cost", project.CostOfHostTree(tree)}});
+        }
+    }
+    nlohmann::json landscape = nlohmann::json::array();
+    for (const ReconcileProject::LandscapeRow& row : project.GetLandscape())
+        landscape.push_back(
+            {{"search", row.search}, {"climb_length", row.climbLength}, {"cost", row.cost}});
+    const bool several = st.numSearches > 1;
+    nlohmann::json out = {{"criterion", CriterionName(st.criterion)},
+                          {"dc_on", DCOnName(project.GetDCOn())},
+                          {"start", st.randomStart ? "random" : "current"},
+                          {"searches", st.numSearches},
+                          {"best_cost", several ? project.GetGlobalBest() : project.GetBestCost()},
+                          {"searches_with_best_cost",
+                           several ? project.GetSameCostSearches() : (landscape.empty() ? 0 : 1)},
+                          {"trees_retained", several ? project.GetGlobalTrees().size()
+                                                     : project.GetLocalTrees().size()},
+                          {"halted", project.IsHalted() != 0},
+                          {"kept", kept},
+                          {"landscape", landscape},
+                          {"trees", trees}};
+    if (st.randomStart) out["seed"] = st.seed;
+    if (!several) out["rearrangements"] = project.GetNumRearrangements();
+    return out;
+}
+
 int Search(const SearchOptions& o) {
     SearchType st;
     if (o.start != "random" && o.start != "current")
@@ -79,7 +120,7 @@ int Search(const SearchOptions& o) {
     const auto criterion = ParseCriterion(o.criterion);
     if (!criterion) return Usage("unknown criterion \"" + o.criterion + "\" (dl, dup or dc)");
 
-    StdStreamLogSink sink(std::cout);
+    StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     if ((!o.output.empty() && !CheckOutputPath(o.output)) ||
         (!o.speciesTreesOutput.empty() && !CheckOutputPath(o.speciesTreesOutput)))
@@ -115,6 +156,7 @@ int Search(const SearchOptions& o) {
         TerminalProgress progress("Search");
         kept = project.NewSearch(st);
     }
+    if (o.json) std::cout << SearchJson(project, st, kept != 0).dump(2) << "\n";
     if (!kept) {
         if (!o.output.empty() || !o.speciesTreesOutput.empty())
             std::cerr << "qnl: no trees were kept; nothing written\n";
@@ -137,14 +179,16 @@ void RegisterSearchCommand(CLI::App& app) {
     auto* cmd =
         app.add_subcommand("search", "Heuristic search for the species trees of least cost");
     cmd->add_option("project", o->path, "Project file (.qnl)")->required();
-    cmd->add_option("--start", o->start, "Start from the current species tree or random trees");
+    cmd->add_option("--start", o->start, "Start from the current species tree or random trees")
+        ->type_name("current|random");
     cmd->add_option("--species-tree", o->speciesTree,
                     "The current species tree (from 1), the start of --start current");
     cmd->add_option("--searches", o->searches, "Number of searches from random starting trees");
     cmd->add_option("--seed", o->seed,
                     "Seed of the random starting trees; 0 continues the generator (from the "
                     "clock)");
-    cmd->add_option("--perturbation", o->perturbation, "nni, spr or alt (nni and spr by turns)");
+    cmd->add_option("--perturbation", o->perturbation, "nni, spr or alt (nni and spr by turns)")
+        ->type_name("nni|spr|alt");
     cmd->add_flag("--no-retain-equal", o->noRetainEqual, "Keep only better trees, not equal ones");
     cmd->add_flag("--no-steepest", o->noSteepest,
                   "Take the first better rearrangement rather than the best");
@@ -152,7 +196,8 @@ void RegisterSearchCommand(CLI::App& app) {
                   "Keep every group of the project's constraint");
     cmd->add_option("--criterion", o->criterion,
                     "dl (duplications and losses), dup (duplications only) or dc (deep "
-                    "coalescences)");
+                    "coalescences)")
+        ->type_name("dl|dup|dc");
     cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
     AddDCOnOption(*cmd, o->dcOn);
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
@@ -161,9 +206,14 @@ void RegisterSearchCommand(CLI::App& app) {
     cmd->add_option("--save-species-trees", o->speciesTreesOutput,
                     "Write the trees found as a NEXUS tree file");
     cmd->add_option("--on-stop", o->onStop,
-                    "After Ctrl-C, when no terminal can be asked: keep or discard the trees");
+                    "After Ctrl-C, when no terminal can be asked: keep or discard the trees")
+        ->type_name("keep|discard");
     cmd->add_option("--on-constraint-failure", o->onConstraintFailure,
                     "When a tree lacks a constraint group and no terminal can be asked: "
-                    "continue without the constraint, or stop");
+                    "continue without the constraint, or stop")
+        ->type_name("continue|stop");
+    cmd->add_flag("--json", o->json,
+                  "Print the best trees (Newick, with their costs), the landscape table and "
+                  "the counts as one JSON object; the report goes to standard error");
     cmd->callback([o] { SetCommandStatus(Search(*o)); });
 }

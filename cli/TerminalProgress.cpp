@@ -8,6 +8,8 @@
 namespace {
 
 std::atomic<bool> interrupted{false};
+// The monitor of the run in progress, if any.
+TerminalProgress* running = nullptr;
 // What Ctrl-C did before the run took it over.
 void (*outsideRun)(int) = SIG_DFL;
 
@@ -25,11 +27,20 @@ TerminalProgress::TerminalProgress(std::string title)
     interrupted = false;
     outsideRun = std::signal(SIGINT, OnInterrupt);
     if (outsideRun == SIG_ERR || outsideRun == OnInterrupt) outsideRun = SIG_DFL;
+    running = this;
 }
 
 TerminalProgress::~TerminalProgress() {
     std::signal(SIGINT, outsideRun);
-    if (showing_) std::fputs("\r\033[K", stderr);
+    EraseProgressLine();
+    if (running == this) running = nullptr;
+}
+
+void EraseProgressLine() {
+    if (running == nullptr || !running->lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    running->lineShown_ = false;
 }
 
 void TerminalProgress::SetPosition(int position) {
@@ -71,4 +82,5 @@ void TerminalProgress::draw(bool force) {
     if (other_ >= 0) std::fprintf(stderr, ", %ld kept", other_);
     std::fprintf(stderr, ", %ld:%02ld (Ctrl-C stops)", seconds / 60, seconds % 60);
     std::fflush(stderr);
+    lineShown_ = true;
 }

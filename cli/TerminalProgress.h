@@ -40,9 +40,16 @@ private:
     long other_ = -1;
     long current_ = -1;
     bool showing_;
+    bool lineShown_ = false; // a progress line stands on the terminal now
+    friend void EraseProgressLine();
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
     ScopedProgressMonitor install_;
 };
+
+/// Erases the progress line of the running monitor, if one stands on the terminal, so that
+/// what is written next starts a line of its own; the monitor draws it again later. Every
+/// writer of qnl's output calls it first.
+void EraseProgressLine();
 
 #endif

@@ -1,5 +1,7 @@
 #include "TerminalQuestions.h"
 
+#include "TerminalProgress.h"
+
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -18,6 +20,7 @@ void TerminalQuestions::Preset(std::string prefix, int answer) {
 }
 
 int TerminalQuestions::Error(std::string_view text, std::string_view) {
+    EraseProgressLine();
     std::cerr << "qnl: " << text << "\n";
     return kAnswerOK;
 }
@@ -38,8 +41,9 @@ int TerminalQuestions::ask(std::string_view text, bool withCancel, int fallback)
     std::string question(text);
     for (char& c : question)
         if (c == '\n') c = ' ';
+    EraseProgressLine();
     for (;;) {
-        std::cerr << "\n" << question << (withCancel ? " [y/n/c] " : " [y/n] ") << std::flush;
+        std::cerr << question << (withCancel ? " [y/n/c] " : " [y/n] ") << std::flush;
         std::string reply;
         if (!std::getline(std::cin, reply)) return fallback;
         if (reply == "y" || reply == "Y" || reply == "yes") return kAnswerYes;

@@ -21,6 +21,7 @@ namespace {
 struct TreeOptions {
     std::string description;
     std::string pictureFolder;
+    std::string size = "640x480";
 };
 
 // Reads the description; on failure says why on standard error.
@@ -54,7 +55,7 @@ struct PictureStyle {
     bool radial;
 };
 
-bool WritePictures(Tree& tree, const std::string& folder) {
+bool WritePictures(Tree& tree, const std::string& folder, int width, int height) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const bool lengths = tree.IsFlag(TF_EDGES);
@@ -69,12 +70,12 @@ bool WritePictures(Tree& tree, const std::string& folder) {
         const std::string path = (std::filesystem::path(folder) / s.file).string();
         std::string error;
         const bool ok = DrawPicture(
-            path, 640, 480,
+            path, width, height,
             [&](const VRect& area) {
                 VRect r = area;
                 r.Inset(20, 20);
-                const VFont* labels = port.GetFont("Arial,10");
-                const VFont* edges = port.GetFont("Arial,8");
+                const VFont* labels = port.GetFont(PictureFont(10));
+                const VFont* edges = port.GetFont(PictureFont(8));
                 port.SelectAFont(labels);
                 // Leaf labels stand right of the leaves: the tree itself keeps out of their way.
                 if (!s.radial) r.right -= WidestLeafLabel(tree) + port.MaxCharWidth();
@@ -98,6 +99,8 @@ bool WritePictures(Tree& tree, const std::string& folder) {
 }
 
 int ShowTree(const TreeOptions& options) {
+    int width = 0, height = 0;
+    if (!options.pictureFolder.empty() && !ParsePictureSize(options.size, width, height)) return 2;
     Tree tree;
     if (!ReadDescription(options.description, tree)) return 1;
     tree.SetName("example");
@@ -117,7 +120,7 @@ int ShowTree(const TreeOptions& options) {
     std::cout << "\n";
     if (!options.pictureFolder.empty()) {
         std::cout << "\n";
-        if (!WritePictures(tree, options.pictureFolder)) return 1;
+        if (!WritePictures(tree, options.pictureFolder, width, height)) return 1;
     }
     return 0;
 }
@@ -132,5 +135,7 @@ void RegisterTreeCommand(CLI::App& app) {
     cmd->add_option("description", options->description, "Tree description (Newick)")->required();
     cmd->add_option("--pictures", options->pictureFolder,
                     "Also draw the tree in the four styles into PNG files in this folder");
+    cmd->add_option("--size", options->size, "Size of the pictures WIDTHxHEIGHT (pixels)")
+        ->type_name("WxH");
     cmd->callback([options] { SetCommandStatus(ShowTree(*options)); });
 }

@@ -30,11 +30,16 @@ int main(int argc, char** argv) {
     RemoveTemporaryFilesOnSignals();
     CLI::App app{"qnl: compare gene trees with species trees"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("qnl (Quenlith) ") + QNL_VERSION);
+    // Every option's help shows its default; options with a fixed set of values list them.
+    app.option_defaults()->always_capture_default();
     RegisterProjectCommands(app);
     RegisterAnalysisCommands(app);
     RegisterFileCommands(app);
     RegisterSearchCommand(app);
     RegisterTreeCommand(app);
+    RegisterNewCommand(app);
+    RegisterExportCommand(app);
     int status = 0;
     try {
         app.parse(argc, argv);

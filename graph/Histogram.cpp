@@ -43,7 +43,7 @@ bool Histogram::AddObservation(int v) {
         ++rejected_;
         return false;
     }
-    if (observed_ && v >= *observed_) ++atOrAbove_;
+    if (observed_) ++(v > *observed_ ? above_ : atOrBelow_);
     ++counts_[v];
     ++n_;
     // Whatever was computed from the earlier observations no longer describes them all.
@@ -130,7 +130,17 @@ void Histogram::Write(std::ostream& os) {
     os << Format("  sd: %.3f", sd_) << '\n';
     os << Format(" min: %lld", static_cast<long long>(GetMin())) << '\n';
     os << Format(" max: %lld", static_cast<long long>(GetMax())) << '\n';
-    os << "Number > obs = " << atOrAbove_ << '\n';
+    os << "Number > obs = " << above_ << '\n';
+    if (observed_) {
+        os << "Number <= obs = " << atOrBelow_ << '\n';
+        os << Format("p = (%lld + 1) / ", static_cast<long long>(atOrBelow_))
+           << Format("(%lld + 1) = ", static_cast<long long>(above_ + atOrBelow_))
+           << Format("%.4f", GetPValue()) << '\n';
+    }
+}
+
+double Histogram::GetPValue() const {
+    return static_cast<double>(atOrBelow_ + 1) / static_cast<double>(above_ + atOrBelow_ + 1);
 }
 
 void Histogram::Plot(const VRect& r, const VFont* font) {

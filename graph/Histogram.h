@@ -49,10 +49,21 @@ public:
     /// The owner allows drawing once the computation that fills the histogram is finished.
     void SetPaint(bool paint) { paint_ = paint; }
     bool GetPaint() const { return paint_; }
-    /// A value to compare the observations against; those at or above it are counted
-    /// (observations added from now on). Without one, the count stays 0.
+    /// An observed value (the cost of the species tree under test) that the observations
+    /// (the costs of random trees) are compared with, from the next observation on. Write
+    /// then adds to "Number > obs" the number at or below it and the p-value of the test
+    /// that the observed value is no better than a random one. Without one, the count of
+    /// "Number > obs" stays 0.
     void SetObserved(int observed) { observed_ = observed; }
-    std::int64_t GetAtOrAbove() const { return atOrAbove_; }
+    const std::optional<int>& GetObserved() const { return observed_; }
+    /// Observations counted since SetObserved that lie above the observed value, and those
+    /// at or below it.
+    std::int64_t GetAbove() const { return above_; }
+    std::int64_t GetAtOrBelow() const { return atOrBelow_; }
+    /// (at or below + 1) / (compared + 1): the chance of a random tree doing at least as
+    /// well as the observed one, counting the observed tree itself among the trees. 1 when
+    /// nothing was compared.
+    double GetPValue() const;
 
     // --- observations
     /// Distinct observed values in increasing order with the number of times each was seen.
@@ -94,7 +105,8 @@ private:
     bool computed_ = false;
     bool paint_ = false;
     std::optional<int> observed_;
-    std::int64_t atOrAbove_ = 0;
+    std::int64_t above_ = 0;
+    std::int64_t atOrBelow_ = 0;
 };
 
 #endif

@@ -121,10 +121,10 @@ void AssociateProfile::ReconcileTrees(int host, int associate, DCOn dcOn) {
 }
 
 void AssociateProfile::CountTrees(int host, int associate, DCOn dcOn) {
-    if (mapTrees(host, associate)) counts = countOnSampledSpecies(*Host_Tree, *Para_Tree, dcOn);
+    if (mapTrees(host, associate)) counts = CountOnSampledSpecies(*Host_Tree, *Para_Tree, dcOn);
 }
 
-AssociateProfile::Counts AssociateProfile::countOnSampledSpecies(Tree& species, AssociateTree& gene,
+AssociateProfile::Counts AssociateProfile::CountOnSampledSpecies(Tree& species, AssociateTree& gene,
                                                                  DCOn dcOn) {
     // Species without a gene in this block are missing data, never losses.
     species.Update();
@@ -167,9 +167,16 @@ int AssociateProfile::CostOfTree(Tree& species, Criterion c, DCOn dcOn) {
     return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c, dcOn);
 }
 
+std::optional<AssociateProfile::Counts> AssociateProfile::CountPreparedTree(Tree& species,
+                                                                            DCOn dcOn) {
+    if (!Para_Tree || Para_Tree->GetRoot() == nullptr) return std::nullopt;
+    return CountOnSampledSpecies(species, *Para_Tree, dcOn);
+}
+
 void AssociateProfile::ShowCostOfTree(Tree& species, DCOn dcOn) {
-    if (!Para_Tree || Para_Tree->GetRoot() == nullptr) return;
-    const Counts k = countOnSampledSpecies(species, *Para_Tree, dcOn);
+    const std::optional<Counts> counted = CountPreparedTree(species, dcOn);
+    if (!counted) return;
+    const Counts& k = *counted;
     char costs[64];
     std::snprintf(costs, sizeof costs, "%3d/%d", k.duplications, k.losses);
     char coalescences[32];

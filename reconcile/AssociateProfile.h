@@ -95,6 +95,18 @@ public:
     /// always written with names. True when the stream is still good.
     bool Write(std::ostream& os, const char* blockName, bool numbers) override;
 
+    /// What a gene tree costs on a species tree.
+    struct Counts {
+        int duplications = 0;
+        int losses = 0;
+        int deepCoalescences = 0;
+    };
+    /// The counts of ShowCostOfTree as numbers; none when no gene tree has been prepared.
+    std::optional<Counts> CountPreparedTree(Tree& species, DCOn dcOn = DCOn::full);
+    /// The tree map's counts of gene (host ranges built) on species pruned by marking to
+    /// the gene root's range: species without a gene are missing data, never losses.
+    static Counts CountOnSampledSpecies(Tree& species, AssociateTree& gene, DCOn dcOn);
+
     /// Writes one cost line for the prepared gene tree on species to the log, by the tree
     /// map on the species tree pruned by marking to the gene root's range:
     /// "%3d/%d" (duplications/losses), a space, "%3d" (deep coalescences, counted on
@@ -111,12 +123,6 @@ public:
     ReconciledTree* GetReconciliation() const { return Reconciliation.get(); }
 
 private:
-    struct Counts {
-        int duplications = 0;
-        int losses = 0;
-        int deepCoalescences = 0;
-    };
-
     /// A new gene tree filled with gene tree i and given its host ranges; null when i is
     /// not a stored tree.
     std::unique_ptr<AssociateTree> makeGeneTree(int i);
@@ -124,8 +130,6 @@ private:
     /// -1), the gene tree mapped onto the species tree; no reconciliation and no counts yet.
     /// False when either tree is missing.
     bool mapTrees(int host, int associate);
-    /// The tree map's counts of gene on species pruned by marking to the gene root's range.
-    static Counts countOnSampledSpecies(Tree& species, AssociateTree& gene, DCOn dcOn);
 
     Range Associations;
     Profile* HostProfile = nullptr;

@@ -47,6 +47,21 @@ private:
     bool endsGeneLineage = false; // set once the embedding is complete; never copied
 };
 
+/// What a branch of a reconciled tree carries, and so how it is drawn: a gene lineage
+/// (black, solid), a lost lineage (light grey, dotted) or missing data (light grey,
+/// hatched: species without genes in the block).
+enum class LineageState { kPresent, kMissing, kLost };
+/// Selects the pen of a branch in state on the application's drawing port.
+void SetLineagePen(LineageState state);
+/// The box on a duplication: open (white, framed) when the two gene copies share a
+/// species, else solid in black (or light grey on a branch that is not present).
+void DrawDuplicationBox(const VRect& square, bool overlap, bool present);
+/// The legend of a reconciled-tree picture: a sample and a text for each kind of branch
+/// and of duplication box, in rows within r's width (as many as it needs).
+void DrawReconciledLegend(const VRect& r, const VFont* font);
+/// The height DrawReconciledLegend takes in width.
+int ReconciledLegendHeight(int width, const VFont* font);
+
 /// The picture of one gene tree (the associate tree) embedded in one species tree (the
 /// host tree), and its costs.
 ///

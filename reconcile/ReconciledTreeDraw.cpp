@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,14 +40,14 @@ int DeviceOffset(double v) {
 
 } // namespace
 
-void ReconciledNode::SetPenStyle() const {
+void SetLineagePen(LineageState state) {
     // Colour calls also set the text colour, so a lost leaf's name comes out grey like its
     // branch.
     VPort& port = GetVPort();
-    if (IsPresent()) {
+    if (state == LineageState::kPresent) {
         SetLineageWidth(port);
         port.Black();
-    } else if (IsMissing()) {
+    } else if (state == LineageState::kMissing) {
         port.SetPenWidth(1, false);
         port.LtGray();
         port.Hashed();
@@ -54,6 +55,114 @@ void ReconciledNode::SetPenStyle() const {
         port.LtGray();
         port.Dotted();
     }
+}
+
+void DrawDuplicationBox(const VRect& square, bool overlap, bool present) {
+    // Open box: the two gene lineages share a species; solid box: they do not.
+    VPort& port = GetVPort();
+    port.SetPenWidth(1, false);
+    if (overlap) {
+        port.White();
+        port.PaintRect(square);
+        port.Black();
+    } else if (present) {
+        port.Black();
+        port.PaintRect(square);
+    } else {
+        port.LtGray();
+        port.PaintRect(square);
+    }
+    port.FrameRect(square);
+    SetLineageWidth(port);
+}
+
+namespace {
+
+struct LegendItem {
+    enum class Sample { kLine, kBox } sample;
+    LineageState state;
+    bool overlap;
+    const char* text;
+};
+
+const LegendItem kLegend[] = {
+    {LegendItem::Sample::kLine, LineageState::kPresent, false, "gene lineage"},
+    {LegendItem::Sample::kLine, LineageState::kLost, false, "lost lineage"},
+    {LegendItem::Sample::kLine, LineageState::kMissing, false, "species without genes (missing)"},
+    {LegendItem::Sample::kBox, LineageState::kPresent, false, "duplication"},
+    {LegendItem::Sample::kBox, LineageState::kPresent, true,
+     "duplication, both copies in a shared species"},
+};
+
+// The legend laid out in rows within width: each item's left edge and row.
+struct LegendPlace {
+    int x;
+    int row;
+};
+
+std::vector<LegendPlace> PlaceLegend(int width, int& rows) {
+    VPort& port = GetVPort();
+    const int w = port.MaxCharWidth();
+    const int sample = 3 * w;
+    std::vector<LegendPlace> places;
+    int x = 0;
+    rows = 1;
+    for (const LegendItem& item : kLegend) {
+        const int itemWidth = sample + w / 2 + port.TextWidth(item.text);
+        if (x > 0 && x + itemWidth > width) {
+            x = 0;
+            ++rows;
+        }
+        places.push_back({x, rows - 1});
+        x += itemWidth + 2 * w;
+    }
+    return places;
+}
+
+} // namespace
+
+int ReconciledLegendHeight(int width, const VFont* font) {
+    VPort& port = GetVPort();
+    port.SelectAFont(font);
+    int rows = 0;
+    PlaceLegend(width, rows);
+    return rows * port.FontHeight() * 3 / 2;
+}
+
+void DrawReconciledLegend(const VRect& r, const VFont* font) {
+    VPort& port = GetVPort();
+    port.SelectAFont(font);
+    const int h = port.FontHeight();
+    const int w = port.MaxCharWidth();
+    int rows = 0;
+    const std::vector<LegendPlace> places = PlaceLegend(r.GetWidth(), rows);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const LegendItem& item = kLegend[i];
+        const int left = r.GetLeft() + places[i].x;
+        const int top = r.GetTop() + places[i].row * h * 3 / 2;
+        const int middle = top + h / 2;
+        if (item.sample == LegendItem::Sample::kLine) {
+            SetLineagePen(item.state);
+            port.DrawLine(left, middle, left + 3 * w, middle);
+        } else {
+            SetLineagePen(LineageState::kPresent);
+            port.DrawLine(left, middle, left + 3 * w, middle);
+            const int side = h / 2;
+            const int cx = left + 3 * w / 2;
+            DrawDuplicationBox(VRect(cx - side / 2, middle - side / 2, cx - side / 2 + side,
+                                     middle - side / 2 + side),
+                               item.overlap, true);
+        }
+        port.Black();
+        port.DrawString(VRect(left + 3 * w + w / 2, top, r.GetRight(), top + h), item.text, 'l');
+    }
+    port.Black();
+}
+
+void ReconciledNode::SetPenStyle() const {
+    SetLineagePen(IsPresent()   ? LineageState::kPresent
+                  : IsMissing() ? LineageState::kMissing
+                                : LineageState::kLost);
 }
 
 void ReconciledNode::Draw(treeplot& tp) {
@@ -98,23 +207,10 @@ void ReconciledNode::Draw(treeplot& tp) {
     }
 
     if (IsFlag(NF_DUPLICATION)) {
-        // Open box: the two gene lineages share a species; solid box: they do not.
         const int side = h;
-        const VRect square(x - side / 2, y - side / 2, x - side / 2 + side, y - side / 2 + side);
-        port.SetPenWidth(1, false);
-        if (IsFlag(NF_OVERLAP)) {
-            port.White();
-            port.PaintRect(square);
-            port.Black();
-        } else if (IsPresent()) {
-            port.Black();
-            port.PaintRect(square);
-        } else {
-            port.LtGray();
-            port.PaintRect(square);
-        }
-        port.FrameRect(square);
-        SetLineageWidth(port);
+        DrawDuplicationBox(
+            VRect(x - side / 2, y - side / 2, x - side / 2 + side, y - side / 2 + side),
+            IsFlag(NF_OVERLAP), IsPresent());
     }
 }
 

@@ -93,10 +93,12 @@ std::string PrintableCommentText(std::string_view written) {
 }
 
 std::string OutputString(std::string_view name) {
-    if (NeedsQuotes(name)) return QuotedName(name);
+    // Trees are written from their leaves' shown names, in which "_" stands as a blank,
+    // and the label table from the names as read: both must give the same text, so blanks
+    // are written as "_" inside quotes too.
     std::string out(name);
     std::replace(out.begin(), out.end(), ' ', '_');
-    return out;
+    return NeedsQuotes(name) ? QuotedName(out) : out;
 }
 
 std::string ExportString(std::string_view name, int width) {

@@ -30,9 +30,10 @@ std::string PrintableCommentText(std::string_view written);
 
 /// The written form of a taxon name in NEXUS output.
 ///
-/// A name that starts with anything but an ASCII letter, or that holds anything but
-/// letters, digits, blanks, "_" and "." after that, is quoted (QuotedName). Any other name
-/// has its blanks replaced by "_" ("Homo sapiens" -> "Homo_sapiens").
+/// Blanks are written as "_" ("Homo sapiens" -> "Homo_sapiens"), as NEXUS reads them. A
+/// name that starts with anything but an ASCII letter, or that holds anything but letters,
+/// digits, blanks, "_" and "." after that, is then quoted (QuotedName): "Bob's tree" ->
+/// "'Bob''s_tree'".
 std::string OutputString(std::string_view name);
 
 /// A fixed-width form of name for formats with fixed-width name fields: the name cut to

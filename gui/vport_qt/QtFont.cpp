@@ -1,5 +1,6 @@
 #include "QtFont.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 
@@ -25,8 +26,16 @@ QFont::StyleHint StyleHintForFace(const std::string& face) {
 }
 
 QFont RealiseFont(const VFont& font, int pixelHeight) {
-    QFont q(QString::fromStdString(font.Face()));
-    const QFont::StyleHint hint = StyleHintForFace(font.Face());
+    // A face may be a list of families, first choice first ("Arial;Liberation Sans;DejaVu
+    // Sans"): the first one installed is taken, and the style hint of the first guides
+    // Qt's own choice when none is.
+    QStringList families;
+    for (const QString& family : QString::fromStdString(font.Face()).split(';'))
+        if (!family.trimmed().isEmpty()) families << family.trimmed();
+    QFont q(families.isEmpty() ? QString() : families.first());
+    if (families.size() > 1) q.setFamilies(families);
+    const QFont::StyleHint hint =
+        StyleHintForFace(families.isEmpty() ? font.Face() : families.first().toStdString());
     q.setStyleHint(hint);
     q.setFixedPitch(hint == QFont::TypeWriter);
     q.setPixelSize(std::max(1, pixelHeight));

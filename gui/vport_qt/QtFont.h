@@ -10,8 +10,9 @@
 /// Serif, anything else (Arial, Helvetica, ...) → SansSerif.
 QFont::StyleHint StyleHintForFace(const std::string& face);
 
-/// The Qt font for a port font at pixelHeight device pixels (at least 1). Qt's font matching
-/// falls back to the nearest installed face when the named one is missing.
+/// The Qt font for a port font at pixelHeight device pixels (at least 1). The face may list
+/// families separated by ";", tried in order; Qt's font matching falls back to the nearest
+/// installed face when none of them is there.
 QFont RealiseFont(const VFont& font, int pixelHeight);
 
 #endif

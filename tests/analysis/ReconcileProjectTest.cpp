@@ -104,20 +104,20 @@ TEST(ReconcileProjectRead, BlockOutOfPlaceIsNamedInTheMessage) {
     EXPECT_STREQ(GetErrorMsg(34), "Not expecting a \"TREES\" block");
 }
 
-TEST(ReconcileProjectRead, SixtyBlocksAreReadAndASixtyFirstIsRefusedAtItsName) {
-    ReconcileProject sixty;
-    ASSERT_EQ(readText(sixty, projectWithBlocks(60, kTreesBlock)), 0);
-    EXPECT_EQ(sixty.GetNumBlocks(), 60);
-    EXPECT_EQ(sixty.GetIthBlock(59)->GetBlockNumber(), 59);
+TEST(ReconcileProjectRead, BlocksBeyondSixtyAreReadAndABlockOutOfPlaceAfterThemIsNamed) {
+    ReconcileProject many;
+    ASSERT_EQ(readText(many, projectWithBlocks(61, kTreesBlock)), 0);
+    EXPECT_EQ(many.GetNumBlocks(), 61);
+    EXPECT_EQ(many.GetIthBlock(60)->GetBlockNumber(), 60);
+    EXPECT_EQ(many.GetAssociateBlockTitle(60), "g60");
 
-    const std::string text = projectWithBlocks(61, kTreesBlock);
+    const std::string text = projectWithBlocks(61, "BEGIN TAXA;\n" + std::string(kTreesBlock));
     ReconcileProject project;
     ASSERT_EQ(readText(project, text), 28);
-    EXPECT_EQ(project.GetNumBlocks(), 0);
     const TextLocation start = LocateStreamPosition(text, project.GetLastStreamPos());
     const TextLocation end = LocateStreamPosition(text, project.GetStreamPos());
-    EXPECT_EQ(text.substr(start.offset, end.offset - start.offset), "DISTRIBUTION");
-    EXPECT_EQ(start.line, 6 + 60 * 6);
+    EXPECT_EQ(text.substr(start.offset, end.offset - start.offset), "TAXA");
+    EXPECT_EQ(start.line, 6 + 61 * 6);
 }
 
 TEST(ReconcileProjectRead, AFailedReadEmptiesAProjectThatWasFull) {
@@ -561,7 +561,8 @@ TEST(ReconcileProjectDraw, TanglegramDrawsBothTreesTheLinksAndTheTitles) {
     EXPECT_TRUE(drawn("apes"));
     EXPECT_TRUE(drawn("alpha_1"));
     EXPECT_TRUE(drawn("Alpha globin"));
-    EXPECT_TRUE(drawn(project.GetTotalCostString()));
+    // One block is drawn, and the header says the cost line is that of all of them.
+    EXPECT_TRUE(drawn("Total over all blocks: " + project.GetTotalCostString()));
     EXPECT_TRUE(redLine); // the gene-to-species links
 
     // Without a project there is nothing to draw.

@@ -238,6 +238,42 @@ TEST(QnlReports, SpeciesAndGeneTreeCosts) {
     EXPECT_EQ(Qnl("species-costs " + Example() + " --block 9").status, 2);
 }
 
+// The numbers of the two reports as JSON: the same counts as `costs` gives for each pair.
+TEST(QnlReports, JsonHoldsTheCountsOfEachPair) {
+    const QnlRun species = Qnl("species-costs " + Example() + " --block 2 --json");
+    ASSERT_EQ(species.status, 0) << species.err;
+    const auto bySpeciesTree = nlohmann::json::parse(species.out);
+    EXPECT_EQ(bySpeciesTree["block"], "Beta and delta globin");
+    ASSERT_EQ(bySpeciesTree["species_trees"].size(), 3u);
+    const QnlRun genes = Qnl("gene-costs " + Example() + " --species-tree 2 --json");
+    ASSERT_EQ(genes.status, 0) << genes.err;
+    const auto byBlock = nlohmann::json::parse(genes.out);
+    ASSERT_EQ(byBlock["blocks"].size(), 5u);
+    for (int tree = 1; tree <= 3; ++tree) {
+        const auto costs = nlohmann::json::parse(
+            Qnl("costs " + Example() + " --json --species-tree " + std::to_string(tree)).out);
+        const auto& entry = bySpeciesTree["species_trees"][tree - 1];
+        EXPECT_EQ(entry["number"], tree);
+        for (const char* count : {"duplications", "losses", "deep_coalescences"}) {
+            EXPECT_EQ(entry[count], costs["blocks"][1][count]) << tree << count;
+            if (tree != 2) continue;
+            for (int b = 0; b < 5; ++b)
+                EXPECT_EQ(byBlock["blocks"][b][count], costs["blocks"][b][count]) << b << count;
+        }
+    }
+}
+
+TEST(QnlCommandLine, VersionAndHelpWithDefaultsAndValues) {
+    const QnlRun version = Qnl("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("qnl (Quenlith) ", 0), 0u) << version.out;
+    const QnlRun help = Qnl("random --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* shown : {"--model yule|uniform=yule", "--criterion dl|dup|dc=dl",
+                              "--species-tree INT=1", "{full,sampled}=full"})
+        EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
+}
+
 // The fit histogram holds one cost per species tree: the same costs as `costs` gives.
 TEST(QnlHistograms, FitCostsEverySpeciesTree) {
     const QnlRun text = Qnl("fit " + Example());
@@ -274,8 +310,40 @@ TEST(QnlHistograms, RandomTreesAreReproducibleFromTheirSeed) {
     // Seed 0 continues the generator and reports where it started.
     const auto unseeded = nlohmann::json::parse(Qnl("random " + Example() + " -n 5 --json").out);
     EXPECT_GT(unseeded["seed"].get<long>(), 0);
-    for (const char* bad : {" -n 0", " -n 10001", " -n 5 --model coalescent", " -n 5 --seed -3"})
+    for (const char* bad : {" -n 0", " -n 10001", " -n 5 --model coalescent", " -n 5 --seed -3",
+                            " -n 5 --species-tree 4"})
         EXPECT_EQ(Qnl("random " + Example() + bad).status, 2) << bad;
+}
+
+// The random trees test the chosen species tree: its cost is the observed value, and the
+// counts above and at or below it give the p-value, in the text and in the JSON alike.
+TEST(QnlHistograms, RandomTreesTestTheChosenSpeciesTree) {
+    for (int tree = 1; tree <= 3; ++tree) {
+        const std::string run =
+            "random " + Example() + " -n 300 --seed 4 --species-tree " + std::to_string(tree);
+        const auto json = nlohmann::json::parse(Qnl(run + " --json").out);
+        const auto costs = nlohmann::json::parse(
+            Qnl("costs " + Example() + " --json --species-tree " + std::to_string(tree)).out);
+        const int observed = costs["criterion_cost"];
+        EXPECT_EQ(json["observed"], observed);
+        long atOrBelow = 0;
+        for (const auto& cell : json["counts"])
+            if (cell["cost"].get<int>() <= observed) atOrBelow += cell["count"].get<long>();
+        EXPECT_EQ(json["at_or_below"], atOrBelow);
+        EXPECT_EQ(json["above"], 300 - atOrBelow);
+        EXPECT_DOUBLE_EQ(json["p_value"].get<double>(), (atOrBelow + 1.0) / 301.0);
+
+        const std::string text = Qnl(run).out;
+        EXPECT_NE(text.find("  Observed = " + std::to_string(observed) +
+                            ", the cost of species tree " + std::to_string(tree)),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Number > obs = " + std::to_string(300 - atOrBelow) +
+                            "\nNumber <= obs = " + std::to_string(atOrBelow) + "\np = (" +
+                            std::to_string(atOrBelow) + " + 1) / (300 + 1) = "),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST(QnlFiles, SavesSpeciesTreesAndImportsBlastPages) {
@@ -321,6 +389,35 @@ TEST(QnlSearch, SameSeedSameLandscapeAndTrees) {
     std::filesystem::remove_all(dir);
 }
 
+// The search as JSON: the best trees as Newick with their costs (each what `costs` gives
+// for it), the landscape table and the counts; the report goes to standard error.
+TEST(QnlSearch, JsonHoldsTheTreesFoundTheLandscapeAndTheCounts) {
+    ScratchFolder folder("qnl_search_json");
+    const std::string saved = folder / "found.qnl";
+    const QnlRun run =
+        Qnl("search " + Example() + " --seed 7 --searches 3 --json -o " + Quoted(saved));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Landscape information"), std::string::npos);
+    const auto out = nlohmann::json::parse(run.out);
+    EXPECT_EQ(out["seed"], 7);
+    ASSERT_EQ(out["landscape"].size(), 3u);
+    int lowest = out["landscape"][0]["cost"];
+    for (const auto& row : out["landscape"])
+        lowest = std::min(lowest, row["cost"].get<int>());
+    EXPECT_EQ(out["best_cost"], lowest);
+    ASSERT_EQ(out["trees"].size(), out["trees_retained"].get<std::size_t>());
+    ASSERT_FALSE(out["trees"].empty());
+    for (std::size_t i = 0; i < out["trees"].size(); ++i) {
+        const auto& tree = out["trees"][i];
+        EXPECT_EQ(tree["cost"], out["best_cost"]);
+        EXPECT_EQ(tree["newick"].get<std::string>().back(), ';');
+        const auto costs = nlohmann::json::parse(
+            Qnl("costs " + Quoted(saved) + " --json --species-tree " + std::to_string(i + 1)).out);
+        EXPECT_EQ(costs["criterion_cost"], tree["cost"]);
+        EXPECT_EQ(costs["species_tree"], tree["name"]);
+    }
+}
+
 TEST(QnlSearch, FoundTreesAreNeverWorseThanTheStart) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qnl_search2_" + std::to_string(::getpid()));
@@ -358,6 +455,63 @@ TEST(QnlDraw, WritesPicturesAndRefusesWhatItCannotDraw) {
     EXPECT_EQ(bmp.status, 1);
     EXPECT_NE(bmp.err.find(".png, .svg or .pdf"), std::string::npos) << bmp.err;
     std::filesystem::remove_all(dir);
+}
+
+// The reconciled picture names its block and species tree, gives the block's own costs
+// and explains its lines and boxes; --no-legend leaves the tree alone. The tanglegram says
+// its cost line is the total of all blocks.
+TEST(QnlDraw, PicturesExplainThemselves) {
+    ScratchFolder folder("qnl_draw_explained");
+    const std::string svg = folder / "picture.svg";
+    ASSERT_EQ(Qnl("draw " + Example() + " --block 2 --out " + Quoted(svg)).status, 0);
+    const std::string explained = ReadFile(svg);
+    const nlohmann::json costs = nlohmann::json::parse(Qnl("costs " + Example() + " --json").out);
+    const nlohmann::json& block = costs["blocks"][1];
+    const std::string costLine =
+        "Cost of this block: " +
+        std::to_string(block["duplications"].get<int>() + block["losses"].get<int>()) + " = " +
+        std::to_string(block["duplications"].get<int>()) + " duplications + " +
+        std::to_string(block["losses"].get<int>()) + " losses; " +
+        std::to_string(block["deep_coalescences"].get<int>()) + " deep coalescences";
+    for (const std::string& text :
+         {std::string("Beta and delta globin: gene tree beta_delta in species tree accepted"),
+          costLine, std::string("gene lineage"), std::string("lost lineage"),
+          std::string("species without genes (missing)"), std::string("duplication")})
+        EXPECT_NE(explained.find(text), std::string::npos) << text;
+
+    ASSERT_EQ(Qnl("draw " + Example() + " --block 2 --no-legend --out " + Quoted(svg)).status, 0);
+    const std::string plain = ReadFile(svg);
+    EXPECT_EQ(plain.find("Cost of this block"), std::string::npos);
+    EXPECT_EQ(plain.find("gene lineage"), std::string::npos);
+    EXPECT_NE(plain.find("HBB human"), std::string::npos);
+
+    ASSERT_EQ(Qnl("draw " + Example() + " --view tanglegram --out " + Quoted(svg)).status, 0);
+    const nlohmann::json& total = costs["total"];
+    const std::string totalLine =
+        "Total over all blocks: d+l = " + std::to_string(total["cost"].get<int>()) + " (" +
+        std::to_string(total["duplications"].get<int>()) + "d/" +
+        std::to_string(total["losses"].get<int>()) + "s)";
+    EXPECT_NE(ReadFile(svg).find(totalLine), std::string::npos) << totalLine;
+}
+
+TEST(QnlTree, PicturesTakeTheirSize) {
+    ScratchFolder folder("qnl_tree_size");
+    ASSERT_EQ(
+        Qnl("tree '((a,b),c);' --pictures " + Quoted(folder.Path().string()) + " --size 321x123")
+            .status,
+        0);
+    // A PNG gives its width and height as big-endian numbers at bytes 16 and 20.
+    const std::string png = ReadFile(folder / "rectangular.png");
+    ASSERT_GT(png.size(), 24u);
+    auto number = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(number(16), 321);
+    EXPECT_EQ(number(20), 123);
+    EXPECT_EQ(
+        Qnl("tree '((a,b),c);' --pictures " + Quoted(folder.Path().string()) + " --size 10").status,
+        2);
 }
 
 TEST(QnlTree, ShowsTextFormsAndReportsBadDescriptions) {

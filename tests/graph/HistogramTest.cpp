@@ -220,16 +220,26 @@ TEST(HistogramTest, LaterObservationsAreReflectedUntilCleared) {
     EXPECT_FALSE(h.GetPaint());
 }
 
-TEST(HistogramTest, CountsObservationsAtOrAboveObserved) {
+TEST(HistogramTest, ComparesObservationsWithTheObservedValue) {
+    Histogram plain;
+    plain.AddObservation(3);
+    std::ostringstream without;
+    plain.Write(without);
+    EXPECT_TRUE(without.str().ends_with("\nNumber > obs = 0\n"));
+
     Histogram h;
-    h.AddObservation(10);
+    h.AddObservation(10); // before the observed value is known: not compared
     h.SetObserved(10);
-    for (int v : {9, 10, 11})
+    for (int v : {9, 10, 11, 12, 30})
         h.AddObservation(v);
-    EXPECT_EQ(h.GetAtOrAbove(), 2);
+    EXPECT_EQ(h.GetAbove(), 3);
+    EXPECT_EQ(h.GetAtOrBelow(), 2);
+    EXPECT_DOUBLE_EQ(h.GetPValue(), 3.0 / 6.0);
     std::ostringstream os;
     h.Write(os);
-    EXPECT_NE(os.str().find("\nNumber > obs = 2\n"), std::string::npos);
+    EXPECT_TRUE(os.str().ends_with(
+        "\nNumber > obs = 3\nNumber <= obs = 2\np = (2 + 1) / (5 + 1) = 0.5000\n"))
+        << os.str();
 }
 
 using Kind = VPortRecord::Kind;

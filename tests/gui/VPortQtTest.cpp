@@ -62,6 +62,16 @@ TEST(VPortQtTest, MissingFacesFallBackToInstalledOnes) {
     }
 }
 
+// A list of families takes the first one installed, past faces the machine lacks.
+TEST(VPortQtTest, AListOfFamiliesTakesTheFirstInstalledOne) {
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    const std::string description =
+        "No Such Face;Neither This One;" + installed.toStdString() + ",10";
+    const QFontInfo info(RealiseFont(*VFont::FromDescription(description), 13));
+    EXPECT_EQ(info.family(), installed);
+}
+
 TEST(VPortQtTest, MetricsComeFromTheRealisedFont) {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);

@@ -84,7 +84,7 @@ TEST(LabelsTable, PrettyAndWrittenForms) {
     EXPECT_STREQ(labels.GetLabel(1, false), "Homo_sapiens");
     EXPECT_STREQ(labels.GetLabel(1, true), "Homo sapiens");
     EXPECT_STREQ(labels.Filestring(1), "Homo_sapiens");
-    EXPECT_STREQ(labels.Filestring(2), "'Bob''s rat'");
+    EXPECT_STREQ(labels.Filestring(2), "'Bob''s_rat'");
     EXPECT_STREQ(labels.Filestring(3), "Mus_musculus");
     EXPECT_EQ(labels.GetLabel(4, true), nullptr);
     // An unused number is written as itself so that a written table keeps its positions.

@@ -17,7 +17,7 @@ TEST(NameFormsTest, OutputStringQuotesOnlyWhenNeeded) {
     const Case cases[] = {
         {"Homo sapiens", "Homo_sapiens"},
         {"Mus.musculus_2", "Mus.musculus_2"},
-        {"Bob's tree", "'Bob''s tree'"},
+        {"Bob's tree", "'Bob''s_tree'"},
         {"2nd", "'2nd'"},
         {"_x", "'_x'"},
         {"a-b", "'a-b'"},

@@ -1,0 +1,70 @@
+// qnl export: reconciliations in the recPhyloXML format of reconciliation viewers.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "PrintableText.h"
+#include "RecPhyloXml.h"
+#include "ReconcileProject.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExportOptions {
+    std::string path;
+    std::string recPhyloXml;
+    std::string block; // empty: every block
+    int speciesTree = 1;
+    DCOn dcOn = DCOn::full;
+};
+
+int Export(const ExportOptions& o) {
+    StdStreamLogSink sink(std::cerr);
+    ScopedLogSink logTo(&sink);
+    if (!CheckOutputPath(o.recPhyloXml)) return kExitFailure;
+    ReconcileProject project;
+    if (!LoadProject(o.path, project)) return kExitFailure;
+    const int species = CheckSpeciesTree(project, o.speciesTree);
+    if (species < 0) return kExitUsage;
+    std::vector<int> blocks;
+    if (!o.block.empty()) {
+        const int block = FindBlock(project, o.block);
+        if (block < 0) return kExitUsage;
+        blocks.push_back(block);
+    } else {
+        for (int b = 0; b < project.GetNumBlocks(); ++b)
+            blocks.push_back(b);
+    }
+    std::string error;
+    if (!WriteOutput(o.recPhyloXml, [&](std::ostream& os) {
+            return WriteRecPhyloXml(project, species, blocks, os, error);
+        })) {
+        if (!error.empty())
+            std::cerr << "qnl: " << Printable(error) << "; nothing written"
+                      << (o.block.empty() ? " (--block exports one block)" : "") << "\n";
+        return kExitFailure;
+    }
+    std::cerr << "qnl: wrote " << Printable(o.recPhyloXml) << ": species tree " << species + 1
+              << " and " << blocks.size()
+              << (blocks.size() == 1 ? " gene tree\n" : " gene trees\n");
+    return 0;
+}
+
+} // namespace
+
+void RegisterExportCommand(CLI::App& app) {
+    auto o = std::make_shared<ExportOptions>();
+    auto* cmd = app.add_subcommand(
+        "export", "Write the reconciled gene trees for other reconciliation tools");
+    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    cmd->add_option("--recphyloxml", o->recPhyloXml,
+                    "recPhyloXML file: the species tree and each block's reconciled gene tree")
+        ->required();
+    cmd->add_option("--block", o->block,
+                    "Only this block (number from 1, or title); all when absent");
+    cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
+    cmd->callback([o] { SetCommandStatus(Export(*o)); });
+}

@@ -1,0 +1,154 @@
+// qnl new: a project from a species tree and gene trees in Newick (or NEXUS) files, with
+// the species of each gene from a table or from the gene names.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "PrintableText.h"
+#include "ReconcileProject.h"
+#include "StudyBuilder.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NewOptions {
+    std::string speciesTree;
+    std::vector<std::string> geneTrees;
+    std::string map;
+    std::string speciesFrom;
+    std::string separator;
+    std::string speciesField = "first";
+    bool rootGeneTrees = false;
+    std::string output;
+};
+
+constexpr std::size_t kProblemsShown = 50;
+
+bool ReadTrees(const std::string& path, std::vector<PlainTree>& trees) {
+    std::string text;
+    if (!ReadInput(path, text, InputKind::kOther)) return false;
+    std::string error;
+    if (ReadTreeFile(text, trees, error)) return true;
+    std::cerr << "qnl: " << Printable(InputName(path)) << ": " << error << "\n";
+    return false;
+}
+
+// The rule that finds each gene's species; none (having said why) for a wrong choice.
+std::optional<GeneSpeciesRule> MakeRule(const NewOptions& o, int& status) {
+    const int rules = !o.map.empty() + !o.speciesFrom.empty() + !o.separator.empty();
+    status = kExitUsage;
+    if (rules != 1) {
+        std::cerr << "qnl: give one of --map FILE, --species-from REGEX or --separator TEXT to "
+                     "find the species of each gene\n";
+        return std::nullopt;
+    }
+    if (o.speciesField != "first" && o.speciesField != "last") {
+        std::cerr << "qnl: --species-field is first or last, not \"" << o.speciesField << "\"\n";
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<GeneSpeciesRule> rule;
+    if (!o.map.empty()) {
+        std::string table;
+        if (!ReadInput(o.map, table, InputKind::kOther)) {
+            status = kExitFailure;
+            return std::nullopt;
+        }
+        rule = GeneSpeciesRule::FromTable(table, error);
+        if (!rule) {
+            std::cerr << "qnl: " << Printable(InputName(o.map)) << ": " << error << "\n";
+            status = kExitFailure;
+        }
+        return rule;
+    }
+    rule = !o.speciesFrom.empty()
+               ? GeneSpeciesRule::FromPattern(o.speciesFrom, error)
+               : GeneSpeciesRule::FromSeparator(o.separator, o.speciesField == "first", error);
+    if (!rule) std::cerr << "qnl: " << error << "\n";
+    return rule;
+}
+
+int New(const NewOptions& o) {
+    int status = 0;
+    const std::optional<GeneSpeciesRule> rule = MakeRule(o, status);
+    if (!rule) return status;
+    if (!o.output.empty() && !CheckOutputPath(o.output)) return kExitFailure;
+
+    std::vector<PlainTree> species;
+    if (!ReadTrees(o.speciesTree, species)) return kExitFailure;
+    std::vector<std::pair<std::string, std::vector<PlainTree>>> files;
+    for (const std::string& path : o.geneTrees) {
+        files.emplace_back(InputName(path), std::vector<PlainTree>());
+        if (!ReadTrees(path, files.back().second)) return kExitFailure;
+    }
+    StudyOptions options;
+    options.rootGeneTrees = o.rootGeneTrees;
+    const StudyResult study =
+        BuildStudy(InputName(o.speciesTree), species, FamiliesFromFiles(files), *rule, options);
+    if (!study.problems.empty()) {
+        for (std::size_t i = 0; i < study.problems.size() && i < kProblemsShown; ++i)
+            std::cerr << "qnl: " << Printable(study.problems[i]) << "\n";
+        if (study.problems.size() > kProblemsShown)
+            std::cerr << "qnl: ... and " << study.problems.size() - kProblemsShown
+                      << " more problems\n";
+        std::cerr << "qnl: nothing written\n";
+        return kExitFailure;
+    }
+
+    // What is written must read back as a project, as every later command reads it.
+    ReconcileProject project;
+    std::string text = study.text;
+    if (ReadProjectFromText(project, o.output.empty() ? "<new project>" : o.output, text, false) !=
+        0) {
+        std::cerr << "qnl: the project made does not read back; nothing written\n";
+        return kExitFailure;
+    }
+    if (o.rootGeneTrees)
+        std::cerr << "qnl: rooted " << study.rootedTrees << " of " << study.geneTrees
+                  << " gene trees on the edge of fewest duplications and losses\n";
+    if (o.output.empty()) {
+        std::cout << text;
+        return std::cout.good() ? 0 : kExitFailure;
+    }
+    if (!WriteOutput(o.output, [&text](std::ostream& os) {
+            os << text;
+            return os.good();
+        }))
+        return kExitFailure;
+    std::cerr << "qnl: wrote " << Printable(o.output) << ": "
+              << project.GetHostProfile()->GetNumLabels() << " species, " << study.families
+              << " gene families, " << project.GetNumHostTrees()
+              << (project.GetNumHostTrees() == 1 ? " species tree\n" : " species trees\n");
+    return 0;
+}
+
+} // namespace
+
+void RegisterNewCommand(CLI::App& app) {
+    auto o = std::make_shared<NewOptions>();
+    auto* cmd = app.add_subcommand(
+        "new", "Make a project from a species tree and gene trees in Newick (or NEXUS) files");
+    cmd->add_option("--species-tree", o->speciesTree,
+                    "File of the species tree(s), rooted and fully resolved")
+        ->required();
+    cmd->add_option("--gene-trees", o->geneTrees,
+                    "Files of gene trees: one family per file, or one per tree of a file "
+                    "holding several")
+        ->required();
+    cmd->add_option("--map", o->map, "Table of gene<TAB>species lines");
+    cmd->add_option("--species-from", o->speciesFrom,
+                    "Regular expression whose one capture group is the species in a gene name");
+    cmd->add_option("--separator", o->separator,
+                    "The species is a field of the gene name split at this text");
+    cmd->add_option("--species-field", o->speciesField, "Which field of --separator")
+        ->type_name("first|last");
+    cmd->add_flag("--root-gene-trees", o->rootGeneTrees,
+                  "Root each unrooted gene tree on the edge of fewest duplications and losses "
+                  "(ties: the first edge in preorder)");
+    cmd->add_option("-o,--output", o->output,
+                    "Project file to write (standard output when absent)");
+    cmd->callback([o] { SetCommandStatus(New(*o)); });
+}

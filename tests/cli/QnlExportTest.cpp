@@ -1,0 +1,138 @@
+// qnl export --recphyloxml: the file is read back with libxml2, and its events must count
+// what qnl costs counts.
+#include "QnlRun.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+Document Parse(const std::string& path) {
+    return Document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET), &xmlFreeDoc);
+}
+
+std::vector<xmlNode*> Children(xmlNode* node, const char* name) {
+    std::vector<xmlNode*> found;
+    for (xmlNode* c = node->children; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST name)) found.push_back(c);
+    return found;
+}
+
+std::string Text(xmlNode* node) {
+    xmlChar* text = xmlNodeGetContent(node);
+    std::string out = text ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+    return out;
+}
+
+std::string Attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    std::string out = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return out;
+}
+
+void SpeciesClades(xmlNode* clade, std::set<std::string>& names, std::set<std::string>& leaves) {
+    const std::string name = Text(Children(clade, "name").at(0));
+    EXPECT_TRUE(names.insert(name).second) << "two species clades named " << name;
+    const std::vector<xmlNode*> children = Children(clade, "clade");
+    if (children.empty()) leaves.insert(name);
+    for (xmlNode* c : children)
+        SpeciesClades(c, names, leaves);
+}
+
+// Events of a gene tree, by name, every location checked against the species clades.
+void GeneEvents(xmlNode* clade, const std::set<std::string>& species,
+                const std::set<std::string>& speciesLeaves, std::map<std::string, int>& events) {
+    const std::vector<xmlNode*> recs = Children(clade, "eventsRec");
+    ASSERT_EQ(recs.size(), 1u);
+    for (xmlNode* e = recs[0]->children; e != nullptr; e = e->next) {
+        if (e->type != XML_ELEMENT_NODE) continue;
+        const std::string event = reinterpret_cast<const char*>(e->name);
+        const std::string where = Attribute(e, "speciesLocation");
+        EXPECT_EQ(species.count(where), 1u) << event << " at " << where;
+        if (event == "leaf") {
+            EXPECT_EQ(speciesLeaves.count(where), 1u) << where;
+        }
+        ++events[event];
+    }
+    const std::vector<xmlNode*> children = Children(clade, "clade");
+    EXPECT_TRUE(children.empty() || children.size() == 2);
+    for (xmlNode* c : children)
+        GeneEvents(c, species, speciesLeaves, events);
+}
+
+TEST(QnlExport, RecPhyloXmlEventsAreTheCountsOfEveryBlock) {
+    ScratchFolder folder("qnl_export");
+    for (int speciesTree : {1, 2}) {
+        SCOPED_TRACE(speciesTree);
+        const std::string out = folder / "primates.xml";
+        const std::string choice = " --species-tree " + std::to_string(speciesTree);
+        const QnlRun run = Qnl("export " + Example() + " --recphyloxml " + Quoted(out) + choice);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QnlRun costs = Qnl("costs " + Example() + " --json" + choice);
+        ASSERT_EQ(costs.status, 0) << costs.err;
+        const nlohmann::json blocks = nlohmann::json::parse(costs.out)["blocks"];
+
+        Document doc = Parse(out);
+        ASSERT_NE(doc, nullptr);
+        xmlNode* root = xmlDocGetRootElement(doc.get());
+        ASSERT_STREQ(reinterpret_cast<const char*>(root->name), "recPhylo");
+        std::set<std::string> species, speciesLeaves;
+        xmlNode* spTree = Children(root, "spTree").at(0);
+        SpeciesClades(Children(Children(spTree, "phylogeny").at(0), "clade").at(0), species,
+                      speciesLeaves);
+        EXPECT_EQ(speciesLeaves.size(), 12u);
+
+        const std::vector<xmlNode*> geneTrees = Children(root, "recGeneTree");
+        ASSERT_EQ(geneTrees.size(), blocks.size());
+        for (std::size_t b = 0; b < geneTrees.size(); ++b) {
+            SCOPED_TRACE(blocks[b]["title"].get<std::string>());
+            xmlNode* phylogeny = Children(geneTrees[b], "phylogeny").at(0);
+            EXPECT_EQ(Text(Children(phylogeny, "name").at(0)), blocks[b]["title"]);
+            std::map<std::string, int> events;
+            GeneEvents(Children(phylogeny, "clade").at(0), species, speciesLeaves, events);
+            EXPECT_EQ(events["duplication"], blocks[b]["duplications"]);
+            EXPECT_EQ(events["speciationLoss"] + events["loss"], blocks[b]["losses"]);
+            EXPECT_GT(events["leaf"], 0);
+            EXPECT_EQ(events["leaf"], events["duplication"] + events["speciation"] + 1);
+        }
+    }
+}
+
+TEST(QnlExport, ABlockWithAGeneInSeveralSpeciesIsRefused) {
+    ScratchFolder folder("qnl_export_refused");
+    WriteFile(folder / "p.qnl", "#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX = 3;\n\tTAXLABELS A B C;\n"
+                                "END;\nBEGIN DISTRIBUTION;\n\tTITLE = 'plain';\n\tNTAX = 2;\n"
+                                "\tRANGE a: A, c: C;\n\tTREE t = (a,c);\nENDBLOCK;\n"
+                                "BEGIN DISTRIBUTION;\n\tTITLE = 'shared';\n\tNTAX = 2;\n"
+                                "\tRANGE ab: A B, c: C;\n\tTREE t = (ab,c);\nENDBLOCK;\n"
+                                "BEGIN TREES;\n\tTREE s = ((A,B),C);\nENDBLOCK;\n");
+    const std::string out = folder / "p.xml";
+    const QnlRun refused =
+        Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("block 2 (shared): gene ab is found in several species"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+    const QnlRun one = Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out) +
+                           " --block plain");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(Parse(out), nullptr);
+}
+
+} // namespace
