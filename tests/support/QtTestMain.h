@@ -1,0 +1,45 @@
+#ifndef QNL_TESTS_SUPPORT_QTTESTMAIN_H
+#define QNL_TESTS_SUPPORT_QTTESTMAIN_H
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// One QtTest class of a test program, by name.
+using QtTestFactory = std::pair<const char*, std::function<std::unique_ptr<QObject>()>>;
+
+/// The main of a QtTest program holding several test classes: runs all of them, or the one
+/// named as the first argument (the rest goes to QtTest). Windows are made offscreen unless
+/// a platform is given, and settings and the runtime folder (single-instance sockets) are
+/// folders of the program's own, so that tests never touch the user's and programs running
+/// side by side never meet.
+inline int RunQtTests(int argc, char** argv, const std::vector<QtTestFactory>& tests) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    QTemporaryDir runtime; // made with mode 0700, as a runtime folder must be
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    QString only;
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        only = arguments[1];
+        arguments.removeAt(1);
+    }
+    int failures = 0;
+    bool ran = false;
+    for (const auto& [name, make] : tests) {
+        if (!only.isEmpty() && only != QLatin1String(name)) continue;
+        ran = true;
+        const std::unique_ptr<QObject> test = make();
+        failures += QTest::qExec(test.get(), arguments);
+    }
+    return ran ? failures : 1;
+}
+
+#endif
