@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -376,7 +377,21 @@ void MyFrame::AddWindow(VWindow* window) {
     const QSize size = window->size();
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->installEventFilter(this);
-    sub->resize(sub->sizeHint().expandedTo(size));
+    // As large as the window asks, as long as it fits in the area (once the area has a size).
+    QSize wanted = sub->sizeHint().expandedTo(size);
+    if (mdi_->isVisible())
+        wanted = wanted.boundedTo(mdi_->viewport()->size() * 9 / 10).expandedTo(QSize(200, 120));
+    sub->resize(wanted);
+    // New windows cascade down from the top left, each title bar below the last one.
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+    QPoint at(step * cascade_, step * cascade_);
+    if (mdi_->isVisible() && (at.x() + sub->width() > mdi_->viewport()->width() ||
+                              at.y() + sub->height() > mdi_->viewport()->height())) {
+        cascade_ = 0;
+        at = QPoint(0, 0);
+    }
+    sub->move(at);
+    ++cascade_;
     connect(window, &VWindow::commandsChanged, this, &MyFrame::UpdateCommands);
     connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     sub->show();

@@ -117,6 +117,7 @@ private:
     QPointer<VWindow> active_;
     RecentFiles recent_;
     QStringList pending_; // files handed over while a run went on
+    int cascade_ = 0;     // where the next window goes
 };
 
 #endif

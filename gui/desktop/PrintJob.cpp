@@ -37,7 +37,9 @@ int PrinterBackend::StartPage() {
 }
 
 void PrinterBackend::SetPageOffset(int offset) {
+    // What belongs to the pages above and below stays off this one (a preview shows it).
     painter_.resetTransform();
+    painter_.setClipRect(QRect(0, 0, PageRect().GetWidth(), PageRect().GetHeight()));
     painter_.translate(0, -offset);
 }
 

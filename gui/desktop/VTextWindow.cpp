@@ -235,7 +235,6 @@ bool VTextWindow::QueryCommand(int id, CommandState& state) const {
     switch (id) {
     case kCmdPrint:
     case kCmdPrintPreview:
-    case kCmdSaveAsText:
     case kCmdSelectAll:
     case kCmdFind:
     case kCmdFindNext:

@@ -13,17 +13,27 @@
 /// One QtTest class of a test program, by name.
 using QtTestFactory = std::pair<const char*, std::function<std::unique_ptr<QObject>()>>;
 
+/// A desktop of the program's own for as long as it lives (made before the QApplication):
+/// windows offscreen unless a platform is given, and settings and the runtime folder
+/// (single-instance sockets) in fresh folders, so that tests never touch the user's and
+/// programs running side by side never meet.
+class PrivateDesktop {
+public:
+    PrivateDesktop() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    }
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir runtime_; // made with mode 0700, as a runtime folder must be
+};
+
 /// The main of a QtTest program holding several test classes: runs all of them, or the one
-/// named as the first argument (the rest goes to QtTest). Windows are made offscreen unless
-/// a platform is given, and settings and the runtime folder (single-instance sockets) are
-/// folders of the program's own, so that tests never touch the user's and programs running
-/// side by side never meet.
+/// named as the first argument (the rest goes to QtTest), on a PrivateDesktop.
 inline int RunQtTests(int argc, char** argv, const std::vector<QtTestFactory>& tests) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    QTemporaryDir runtime; // made with mode 0700, as a runtime folder must be
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const PrivateDesktop desktop;
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments();
     QString only;
