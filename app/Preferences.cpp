@@ -17,8 +17,8 @@ const char* const kRecentFiles = "Recent Files";
 Preferences::Preferences() : settings_(QStringLiteral("Tarnwick"), QStringLiteral("Quenlith")) {}
 
 void Preferences::SetDefaults() {
+    // The help page is not stored: its default follows the program wherever it is.
     if (!settings_.contains(QStringLiteral("BLAST/URL"))) SetBlastUrl(kDefaultBlastUrl);
-    if (!settings_.contains(QStringLiteral("Help/Contents"))) SetHelpUrl(DefaultHelpUrl());
 }
 
 Preferences::Startup Preferences::ReadStartup() const {

@@ -23,7 +23,7 @@ public:
 
     Preferences();
 
-    /// Stores the defaults of values not set yet.
+    /// Stores the default BLAST server unless one is set.
     void SetDefaults();
 
     Startup ReadStartup() const;

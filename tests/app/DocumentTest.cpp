@@ -9,8 +9,12 @@
 #include "QuenlithDoc.h"
 #include "Tests.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -205,6 +209,20 @@ private slots:
         app.Command(kCmdSave);
         QVERIFY(app.boxes.shown.empty());
         QVERIFY(FileBytes(path).startsWith("#NEXUS"));
+    }
+
+    void filesDroppedOnTheFrameOpen() {
+        AppUnderTest app;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(TestData(QStringLiteral("analysis/good.qnl")))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&app.Frame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        app.prompts.choices << 0;
+        QCoreApplication::sendEvent(&app.Frame(), &drop);
+        QTRY_COMPARE(app.Windows<GeneTangleView>().size(), std::size_t{1});
     }
 
     void theRecentFileListAfterThreeOpens() {

@@ -46,12 +46,12 @@ private slots:
                  QStringLiteral("/data/b.qnl"));
         QCOMPARE(settings.value(QStringLiteral("BLAST/URL")).toString(),
                  QStringLiteral("https://blast.example.org/"));
-        QVERIFY(settings.value(QStringLiteral("Help/Contents")).toString().endsWith("help.html"));
         const Preferences again;
         const Preferences::Startup startup = again.ReadStartup();
         QCOMPARE(startup.width, 900);
         QVERIFY(startup.maximised);
         QCOMPARE(again.ReadRecentFiles(), (QStringList{"/data/b.qnl", "/data/a.qnl"}));
+        QVERIFY(again.HelpUrl().endsWith(QStringLiteral("help.html")));
     }
 
     void theFrameKeepsItsPlaceFromOneRunToTheNext() {

@@ -11,6 +11,7 @@
 #include "Tree.h"
 #include "VMultipagePreview.h"
 #include "VPort.h"
+#include "VTextWindow.h"
 #include "VViewWindow.h"
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,6 +268,25 @@ private slots:
         QCOMPARE(GetProgressMonitor(), nullptr);
         QVERIFY(!runs.IsRunning());
         QTRY_COMPARE(idle.size(), 1);
+    }
+
+    void textWindowsFindAndReplace() {
+        VTextWindow window;
+        window.SetText(QStringLiteral("TREE a = (x,y);\r\nTREE b = (x,z);\r\n"));
+        QCOMPARE(window.Text(), QStringLiteral("TREE a = (x,y);\nTREE b = (x,z);\n"));
+        window.SetSelection(20, 20); // in the second line
+        QVERIFY(window.FindNext(QStringLiteral("tree"), {}));
+        QCOMPARE(window.SelectedText(), QStringLiteral("TREE")); // found again from the top
+        int start = 0, end = 0;
+        window.GetSelection(start, end);
+        QCOMPARE(start, 0);
+        QVERIFY(!window.FindNext(QStringLiteral("tree"), QTextDocument::FindCaseSensitively));
+        QCOMPARE(window.ReplaceAll(QStringLiteral("x"), QStringLiteral("Human"), {}), 2);
+        QCOMPARE(window.Text(), QStringLiteral("TREE a = (Human,y);\nTREE b = (Human,z);\n"));
+        window.Editor()->undo(); // one step takes every replacement back
+        QCOMPARE(window.Text(), QStringLiteral("TREE a = (x,y);\nTREE b = (x,z);\n"));
+        window.SetReadOnly(true);
+        QCOMPARE(window.ReplaceAll(QStringLiteral("x"), QStringLiteral("Human"), {}), 0);
     }
 
     void messagesBreakLinesAtCarriageReturns() {
