@@ -77,6 +77,11 @@ VMultipagePreview::VMultipagePreview(Previewable& view, const QString& title, QW
     resize(720, 860);
 }
 
+void VMultipagePreview::Show(Previewable& view, const QString& title, QWidget* parent) {
+    VMultipagePreview preview(view, title, parent);
+    preview.exec();
+}
+
 bool VMultipagePreview::OnMenuCommand(int id) {
     if (id != kPagesCommand || pagesList_ == nullptr) return false;
     view_.SetNumberOfPages(pagesList_->currentIndex() + 1);

@@ -22,6 +22,8 @@ public:
     static constexpr int kPagesCommand = 90;
 
     VMultipagePreview(Previewable& view, const QString& title, QWidget* parent);
+    /// Shows the preview of view until the user closes it.
+    static void Show(Previewable& view, const QString& title, QWidget* parent);
 
     /// The entries of the "Pages:" list for a printer page of pageHeight dots.
     static QStringList PageChoices(int pageHeight);

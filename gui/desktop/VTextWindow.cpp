@@ -3,6 +3,7 @@
 #include "CommandIds.h"
 #include "DesktopHost.h"
 #include "FindDialog.h"
+#include "FontStyle.h"
 #include "UserPrompts.h"
 #include "VMultipagePreview.h"
 
@@ -210,20 +211,18 @@ void VTextWindow::ChooseFontAndTabs() {
     SetTextFont(font);
 }
 
+FontStyle VTextWindow::TextStyle() const {
+    const QFont font = TextFont();
+    return FontStyle{font.bold(), font.italic(), font.pointSize()};
+}
+
 bool VTextWindow::ApplyStyle(int id) {
+    FontStyle style = TextStyle();
+    if (!style.Apply(id)) return false;
     QFont font = TextFont();
-    if (id == kCmdPlain) {
-        font.setBold(false);
-        font.setItalic(false);
-    } else if (id == kCmdBold) {
-        font.setBold(!font.bold());
-    } else if (id == kCmdItalic) {
-        font.setItalic(!font.italic());
-    } else if (const int size = FontSizeOfCommand(id)) {
-        font.setPointSize(size);
-    } else {
-        return false;
-    }
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setPointSize(style.size);
     SetTextFont(font);
     return true;
 }
@@ -231,7 +230,6 @@ bool VTextWindow::ApplyStyle(int id) {
 bool VTextWindow::QueryCommand(int id, CommandState& state) const {
     const bool editable = !editor_->isReadOnly();
     const bool selected = HasSelection();
-    const QFont font = TextFont();
     switch (id) {
     case kCmdPrint:
     case kCmdPrintPreview:
@@ -257,20 +255,8 @@ bool VTextWindow::QueryCommand(int id, CommandState& state) const {
     case kCmdReplace:
         state = CommandState::Enabled(editable);
         return true;
-    case kCmdPlain:
-        state = CommandState::Checked(!font.bold() && !font.italic());
-        return true;
-    case kCmdBold:
-        state = CommandState::Checked(font.bold());
-        return true;
-    case kCmdItalic:
-        state = CommandState::Checked(font.italic());
-        return true;
     default:
-        if (const int size = FontSizeOfCommand(id)) {
-            state = CommandState::Checked(font.pointSize() == size);
-            return true;
-        }
+        if (TextStyle().StateOf(id, state)) return true;
         return VWindow::QueryCommand(id, state);
     }
 }
@@ -282,11 +268,9 @@ bool VTextWindow::OnMenuCommand(int id) {
     case kCmdPrint:
         PrintText();
         return true;
-    case kCmdPrintPreview: {
-        VMultipagePreview preview(*this, Title(), this);
-        preview.exec();
+    case kCmdPrintPreview:
+        VMultipagePreview::Show(*this, Title(), this);
         return true;
-    }
     case kCmdUndo:
         editor_->undo();
         return true;

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 class FindDialog;
+struct FontStyle;
 class QPlainTextEdit;
 
 /// A window of plain text: the log and the text editor.
@@ -72,6 +73,7 @@ private:
     void ShowFind(bool replace);
     void RepeatFind();
     void ChooseFontAndTabs();
+    FontStyle TextStyle() const;
     bool ApplyStyle(int id);
     void ApplyEditing();
 

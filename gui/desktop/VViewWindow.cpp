@@ -2,6 +2,7 @@
 
 #include "CommandIds.h"
 #include "DesktopHost.h"
+#include "FontStyle.h"
 #include "MessageBoxes.h"
 #include "PortTarget.h"
 #include "QtBackend.h"
@@ -171,20 +172,8 @@ bool VViewWindow::QueryCommand(int id, CommandState& state) const {
     case kCmdCopy:
         state = CommandState::Enabled();
         return true;
-    case kCmdPlain:
-        state = CommandState::Checked(!viewFont_->IsBold() && !viewFont_->IsItalic());
-        return true;
-    case kCmdBold:
-        state = CommandState::Checked(viewFont_->IsBold());
-        return true;
-    case kCmdItalic:
-        state = CommandState::Checked(viewFont_->IsItalic());
-        return true;
     default:
-        if (const int size = FontSizeOfCommand(id)) {
-            state = CommandState::Checked(viewFont_->Size() == size);
-            return true;
-        }
+        if (ViewStyle().StateOf(id, state)) return true;
         return VWindow::QueryCommand(id, state);
     }
 }
@@ -194,11 +183,9 @@ bool VViewWindow::OnMenuCommand(int id) {
     case kCmdPrint:
         PrintMultipageImage();
         return true;
-    case kCmdPrintPreview: {
-        VMultipagePreview preview(*this, Title(), this);
-        preview.exec();
+    case kCmdPrintPreview:
+        VMultipagePreview::Show(*this, Title(), this);
         return true;
-    }
     case kCmdSaveAsGraphic:
         SaveAsPicture();
         return true;
@@ -210,19 +197,15 @@ bool VViewWindow::OnMenuCommand(int id) {
     }
 }
 
+FontStyle VViewWindow::ViewStyle() const {
+    return FontStyle{viewFont_->IsBold(), viewFont_->IsItalic(), viewFont_->Size()};
+}
+
 bool VViewWindow::ApplyStyle(int id) {
-    const VFont& f = *viewFont_;
-    const VFont* font = nullptr;
-    if (id == kCmdPlain)
-        font = VFont::Get(f.Face(), f.Size(), false, false, f.IsUnderline());
-    else if (id == kCmdBold)
-        font = VFont::Get(f.Face(), f.Size(), !f.IsBold(), f.IsItalic(), f.IsUnderline());
-    else if (id == kCmdItalic)
-        font = VFont::Get(f.Face(), f.Size(), f.IsBold(), !f.IsItalic(), f.IsUnderline());
-    else if (const int size = FontSizeOfCommand(id))
-        font = VFont::Get(f.Face(), size, f.IsBold(), f.IsItalic(), f.IsUnderline());
-    if (font == nullptr) return false;
-    SetViewFont(font);
+    FontStyle style = ViewStyle();
+    if (!style.Apply(id)) return false;
+    SetViewFont(VFont::Get(viewFont_->Face(), style.size, style.bold, style.italic,
+                           viewFont_->IsUnderline()));
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+struct FontStyle;
 class QLabel;
 class QToolBar;
 class VFont;
@@ -85,6 +86,7 @@ private:
     friend class Canvas;
     void DrawForPaper(VRect r);
     bool PrintPages(VPort& port);
+    FontStyle ViewStyle() const;
     bool ApplyStyle(int id);
     QString PictureName() const;
 

@@ -2,6 +2,7 @@
 // format, the clipboard, printing over several pages, the print preview's "Pages:" list,
 // and the progress dialog of long runs.
 
+#include "CommandIds.h"
 #include "DesktopHost.h"
 #include "DesktopMessageBoxes.h"
 #include "PrintJob.h"
@@ -287,6 +288,26 @@ private slots:
         QCOMPARE(window.Text(), QStringLiteral("TREE a = (x,y);\nTREE b = (x,z);\n"));
         window.SetReadOnly(true);
         QCOMPARE(window.ReplaceAll(QStringLiteral("x"), QStringLiteral("Human"), {}), 0);
+    }
+
+    void theStyleMenuSetsTheWindowsFont() {
+        TreeWindow drawing;
+        VTextWindow text;
+        for (VWindow* window : {static_cast<VWindow*>(&drawing), static_cast<VWindow*>(&text)}) {
+            QVERIFY(window->OnMenuCommand(kCmdBold));
+            QVERIFY(window->OnMenuCommand(kCmdSize14));
+            CommandState state;
+            QVERIFY(window->QueryCommand(kCmdBold, state) && state.checked);
+            QVERIFY(window->QueryCommand(kCmdSize14, state) && state.checked);
+            QVERIFY(window->QueryCommand(kCmdPlain, state) && !state.checked);
+            QVERIFY(window->OnMenuCommand(kCmdPlain));
+            QVERIFY(window->QueryCommand(kCmdPlain, state) && state.checked);
+            QVERIFY(window->QueryCommand(kCmdSize6, state) && !state.checked);
+        }
+        QCOMPARE(drawing.ViewFont()->Size(), 14);
+        QVERIFY(!drawing.ViewFont()->IsBold());
+        QCOMPARE(text.TextFont().pointSize(), 14);
+        QVERIFY(!text.TextFont().bold());
     }
 
     void messagesBreakLinesAtCarriageReturns() {
