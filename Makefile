@@ -5,7 +5,7 @@ JOBS       ?= 2
 CMAKE_FLAGS ?=
 GENERATOR  := -G Ninja
 
-.PHONY: all deps configure build test bench run clean format
+.PHONY: all deps configure build test bench run desktop clean format
 
 all: build
 
@@ -26,10 +26,18 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target qnl_bench
 	@$(BENCH_BUILD)/bench/qnl_bench
 
-# Builds only the tool the example runs, not every test program.
+# Builds only what the example needs, not every test program: qnl, and with Qt the desktop
+# program and the tool that draws its windows offscreen for the screenshots.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target qnl
+	@if cmake --build $(BUILD) --target help | grep -q '^app_screenshots:'; then \
+		cmake --build $(BUILD) -j $(JOBS) --target quenlith app_screenshots; fi
 	@scripts/run-example $(BUILD)
+
+# Starts the desktop program on the example project.
+desktop: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quenlith
+	@$(BUILD)/app/quenlith examples/primates.qnl
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -343,6 +343,10 @@ bool VPort::SaveMetafileToDisk(const std::string& path, bool enhanced, int pages
 }
 
 bool VPort::CopyMetafileToClipboard() {
+    if (recording_) { // the picture is finished: the port goes back to where it was
+        recording_ = false;
+        SetPort(outerBackend_, outerTechnology_);
+    }
     return host_ != nullptr && host_->CopyPictureToClipboard();
 }
 

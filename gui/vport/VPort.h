@@ -138,6 +138,8 @@ public:
     /// Ends the recording, points the port back at its previous target and writes the picture;
     /// false when the picture or the file cannot be made.
     bool SaveMetafileToDisk(const std::string& path, bool enhanced, int pages);
+    /// Puts the picture on the clipboard, ending its recording first when it is still being
+    /// drawn (the port goes back to its previous target); false when there is no picture.
     bool CopyMetafileToClipboard();
 
     // --- printing (dialogs and the job itself are realised by the host)

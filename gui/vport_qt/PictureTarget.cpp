@@ -11,11 +11,19 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Keeps images within what QImage allocates comfortably and pages within PDF's limits.
 constexpr int kMaxSide = 32767;
 constexpr double kInchesPerMetre = 39.3700787;
+
+bool ValidRequest(int width, int height, int dpi, double rasterScale) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && dpi > 0 &&
+           rasterScale > 0.0 && rasterScale <= 1.0;
+}
 
 } // namespace
 
@@ -56,29 +64,47 @@ bool PictureTarget::End() {
     return Close();
 }
 
-bool PictureTarget::Open(const QString& path, int width, int height, PictureFormat format,
-                         int dpi) {
-    if (IsOpen() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || dpi <= 0)
-        return false;
+bool PictureTarget::Open(const QString& path, int width, int height, PictureFormat format, int dpi,
+                         double rasterScale) {
+    if (IsOpen() || !ValidRequest(width, height, dpi, rasterScale)) return false;
     file_ = std::make_unique<AtomicFile>(QFile::encodeName(path).toStdString());
     writeResult_ = file_->Status();
-    if (writeResult_ != AtomicWrite::kDone) {
-        file_.reset();
+    if (writeResult_ != AtomicWrite::kDone ||
+        !openDevice(width, height, format, dpi, rasterScale)) {
+        file_.reset(); // nothing written: the temporary file goes
         return false;
     }
+    return true;
+}
+
+bool PictureTarget::OpenInMemory(QByteArray& out, int width, int height, PictureFormat format,
+                                 int dpi, double rasterScale) {
+    if (IsOpen() || !openDevice(width, height, format, dpi, rasterScale)) return false;
+    memory_ = &out;
+    writeResult_ = AtomicWrite::kDone;
+    return true;
+}
+
+bool PictureTarget::openDevice(int width, int height, PictureFormat format, int dpi,
+                               double rasterScale) {
+    if (!ValidRequest(width, height, dpi, rasterScale)) return false;
     format_ = format;
     encoded_ = std::make_unique<QBuffer>();
     encoded_->open(QIODevice::WriteOnly);
     QPaintDevice* target = nullptr;
     switch (format) {
     case PictureFormat::Png: {
-        image_ = std::make_unique<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+        const int imageWidth = std::max(1, static_cast<int>(std::lround(width * rasterScale)));
+        const int imageHeight = std::max(1, static_cast<int>(std::lround(height * rasterScale)));
+        image_ =
+            std::make_unique<QImage>(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
         if (image_->isNull()) {
             image_.reset();
+            encoded_.reset();
             return false;
         }
         image_->fill(Qt::white);
-        const int dotsPerMetre = static_cast<int>(dpi * kInchesPerMetre + 0.5);
+        const int dotsPerMetre = static_cast<int>(dpi * rasterScale * kInchesPerMetre + 0.5);
         image_->setDotsPerMeterX(dotsPerMetre);
         image_->setDotsPerMeterY(dotsPerMetre);
         target = image_.get();
@@ -113,11 +139,11 @@ bool PictureTarget::Open(const QString& path, int width, int height, PictureForm
         device_.reset();
         image_.reset();
         encoded_.reset();
-        file_.reset(); // nothing written: the temporary file goes
         return false;
     }
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
+    if (image_) painter_->scale(rasterScale, rasterScale);
     backend_ = std::make_unique<QtBackend>(*painter_, dpi, VRect(0, 0, width, height));
     return true;
 }
@@ -133,10 +159,17 @@ bool PictureTarget::Close() {
         image_.reset();
     }
     const QByteArray& bytes = encoded_->data();
-    std::ostream& out = file_->Stream();
-    out.write(bytes.constData(), bytes.size());
-    writeResult_ = file_->Commit(ok && !bytes.isEmpty());
-    file_.reset();
+    ok = ok && !bytes.isEmpty();
+    if (memory_ != nullptr) {
+        if (ok) *memory_ = bytes;
+        writeResult_ = ok ? AtomicWrite::kDone : AtomicWrite::kWriteFailed;
+        memory_ = nullptr;
+    } else {
+        std::ostream& out = file_->Stream();
+        out.write(bytes.constData(), bytes.size());
+        writeResult_ = file_->Commit(ok);
+        file_.reset();
+    }
     encoded_.reset();
     return writeResult_ == AtomicWrite::kDone;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QBuffer;
+class QByteArray;
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -44,8 +45,15 @@ public:
     bool End();
 
     /// Opens the picture without pointing the port at it; false when the size is not
-    /// positive or the file cannot be written (WriteResult says why).
-    bool Open(const QString& path, int width, int height, PictureFormat format, int dpi = 96);
+    /// positive or the file cannot be written (WriteResult says why). A PNG is rasterised at
+    /// rasterScale image pixels per port unit (the port still sees width × height at dpi), so
+    /// that a page drawn at a printer's resolution makes an image of reasonable size.
+    bool Open(const QString& path, int width, int height, PictureFormat format, int dpi = 96,
+              double rasterScale = 1.0);
+    /// Opens a picture made in memory: Close puts the finished file's bytes into out (left
+    /// alone when the picture fails).
+    bool OpenInMemory(QByteArray& out, int width, int height, PictureFormat format, int dpi = 96,
+                      double rasterScale = 1.0);
     /// The open picture's backend, or null.
     QtBackend* Backend() const { return backend_.get(); }
     bool Close();
@@ -57,6 +65,8 @@ public:
     static bool FormatForPath(const QString& path, PictureFormat& format);
 
 private:
+    bool openDevice(int width, int height, PictureFormat format, int dpi, double rasterScale);
+
     VPort& port_;
     bool attached_ = false;
     VPortBackend* previousBackend_ = nullptr;
@@ -65,6 +75,7 @@ private:
     PictureFormat format_ = PictureFormat::Png;
     AtomicWrite writeResult_ = AtomicWrite::kDone;
     std::unique_ptr<AtomicFile> file_;
+    QByteArray* memory_ = nullptr;     // the destination of a picture made in memory
     std::unique_ptr<QBuffer> encoded_; // the SVG or PDF text as it is made
     std::unique_ptr<QImage> image_;
     std::unique_ptr<QPaintDevice> device_; // the SVG generator or PDF writer

@@ -1,8 +1,10 @@
 #include "QtPictureHost.h"
 
-#include "PictureTarget.h"
 #include "QtBackend.h"
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <climits>
 
 /// Records primitives, measuring text as Qt will draw it.
@@ -20,6 +22,10 @@ public:
 QtPictureHost::QtPictureHost() = default;
 QtPictureHost::~QtPictureHost() = default;
 
+double QtPictureHost::PngScale(int dpi) {
+    return dpi > kPngDpi ? static_cast<double>(kPngDpi) / dpi : 1.0;
+}
+
 VPortBackend* QtPictureHost::BeginPicture(int pageWidth, int pageHeight, int pages, int dpi) {
     if (pageWidth <= 0 || pageHeight <= 0 || pages <= 0 || dpi <= 0 || pageHeight > INT_MAX / pages)
         return nullptr;
@@ -33,12 +39,21 @@ VPortBackend* QtPictureHost::BeginPicture(int pageWidth, int pageHeight, int pag
 bool QtPictureHost::EndPicture(const std::string& path, bool enhanced) {
     (void)enhanced; // both kinds become the vector or raster file the suffix names
     if (!recorder_) return false;
-    const std::unique_ptr<Recorder> recorded = std::move(recorder_);
     const QString file = QString::fromStdString(path);
     PictureFormat format;
     if (!PictureTarget::FormatForPath(file, format)) return false;
     PictureTarget picture;
-    if (!picture.Open(file, width_, height_, format, dpi_)) return false;
-    recorded->Replay(*picture.Backend());
+    const double scale = format == PictureFormat::Png ? PngScale(dpi_) : 1.0;
+    if (!picture.Open(file, width_, height_, format, dpi_, scale)) return false;
+    recorder_->Replay(*picture.Backend());
+    return picture.Close();
+}
+
+bool QtPictureHost::RenderLastPicture(PictureFormat format, QByteArray& out) const {
+    if (!recorder_) return false;
+    PictureTarget picture;
+    const double scale = format == PictureFormat::Png ? PngScale(dpi_) : 1.0;
+    if (!picture.OpenInMemory(out, width_, height_, format, dpi_, scale)) return false;
+    recorder_->Replay(*picture.Backend());
     return picture.Close();
 }

@@ -1,24 +1,36 @@
 #ifndef QNL_VPORT_QT_QTPICTUREHOST_H
 #define QNL_VPORT_QT_QTPICTUREHOST_H
 
+#include "PictureTarget.h"
 #include "RecordingBackend.h"
 #include "VPortHost.h"
 
 #include <memory>
 
+class QByteArray;
+
 /// Picture recording for VPort::CreateMetafile / SaveMetafileToDisk without a window system.
 ///
 /// The drawing is recorded (measured with Qt's font metrics) and written when saved, in the
 /// format the file name's suffix asks for: ".svg", ".pdf" or ".png". Other names fail, since
-/// Qt writes no enhanced or classic metafiles. The desktop host adds dialogs, printing and the
-/// clipboard on top of this one.
+/// Qt writes no enhanced or classic metafiles. Vector pictures keep the resolution they were
+/// recorded at; a PNG is rasterised at no more than kPngDpi, so that a printer page stays an
+/// image of a few megabytes. The last picture recorded is kept for the clipboard, which the
+/// desktop host adds, with dialogs and printing, on top of this one.
 class QtPictureHost : public VPortHost {
 public:
+    static constexpr int kPngDpi = 150;
+
     QtPictureHost();
     ~QtPictureHost() override;
 
     VPortBackend* BeginPicture(int pageWidth, int pageHeight, int pages, int dpi) override;
     bool EndPicture(const std::string& path, bool enhanced) override;
+
+    /// The last picture recorded as the bytes of a file of format; false when there is none.
+    bool RenderLastPicture(PictureFormat format, QByteArray& out) const;
+    /// Image pixels per unit for a PNG of a picture drawn at dpi.
+    static double PngScale(int dpi);
 
 private:
     class Recorder;

@@ -1,0 +1,602 @@
+#include "MyFrame.h"
+
+#include "AboutDialog.h"
+#include "AtomicFile.h"
+#include "CommandTable.h"
+#include "LogWindow.h"
+#include "MessageBoxes.h"
+#include "Preferences.h"
+#include "PreferencesDialog.h"
+#include "ProgressDialog.h"
+#include "QuenlithDoc.h"
+#include "UserPrompts.h"
+#include "VPort.h"
+#include "VWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Offered again while a dialog of its own is up.
+constexpr int kRetryOpenMs = 250;
+
+QMdiSubWindow* SubWindowOf(const VWindow* window) {
+    return window != nullptr ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+MyFrame::MyFrame(Preferences& preferences, QWidget* parent)
+    : QMainWindow(parent), preferences_(preferences), mdi_(new QMdiArea(this)) {
+    setWindowTitle(QString::fromStdString(GetApplicationTitle()));
+    setCentralWidget(mdi_);
+    setAcceptDrops(true);
+    statusBar()->showMessage(QString());
+    recent_.Set(preferences_.ReadRecentFiles());
+    BuildMenus();
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &MyFrame::WindowActivated);
+    connect(&RunTracker::Instance(), &RunTracker::idle, this, &MyFrame::OpenPending);
+    UpdateCommands();
+}
+
+MyFrame::~MyFrame() {
+    // The frame hears nothing more of its windows while they go.
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        sub->removeEventFilter(this);
+    // Documents go before the windows they point into.
+    std::vector<std::unique_ptr<VDocument>> documents = std::move(documents_);
+    documents.clear();
+}
+
+// ------------------------------------------------------------------ menus
+
+void MyFrame::BuildMenus() {
+    std::map<QString, QMenu*> menus;
+    for (const char* name : MenuNames())
+        menus[QString::fromLatin1(name)] = menuBar()->addMenu(MenuTitle(name));
+    fileMenu_ = menus[QStringLiteral("File")];
+    windowMenu_ = menus[QStringLiteral("Window")];
+    std::map<QString, QMenu*> submenus;
+    for (const CommandEntry& entry : CommandTable()) {
+        QMenu* menu = menus[QString::fromLatin1(entry.menu)];
+        if (entry.submenu != nullptr) {
+            QMenu*& submenu = submenus[QString::fromLatin1(entry.submenu)];
+            if (submenu == nullptr) submenu = menu->addMenu(QString::fromLatin1(entry.submenu));
+            menu = submenu;
+        }
+        switch (entry.row) {
+        case MenuRow::kSeparator:
+            menu->addSeparator();
+            break;
+        case MenuRow::kList:
+            if (entry.id == kCmdFirstRecentFile) recentSeparator_ = menu->addSeparator();
+            break;
+        case MenuRow::kCommand: {
+            QString text = QString::fromLatin1(entry.text);
+            if (entry.kind == AcceleratorKind::kShown)
+                text += QLatin1Char('\t') + QString::fromLatin1(entry.accelerator);
+            QAction* action = menu->addAction(text);
+            texts_[entry.id] = text;
+            if (entry.kind == AcceleratorKind::kBound) {
+                shortcuts_[entry.id] = QString::fromLatin1(entry.accelerator);
+                action->setShortcut(QKeySequence(shortcuts_[entry.id]));
+            }
+            action->setStatusTip(QString::fromLatin1(entry.hint));
+            const int id = entry.id;
+            action->setCheckable((id >= kCmdPlain && id <= kCmdSize14 && id != 124 && id != 125) ||
+                                 (id >= kCmdDuplicationsAndLosses && id <= kCmdDeepCoalescences));
+            connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
+            actions_[id] = action;
+            if (id == kCmdExit) exitAction_ = action;
+            break;
+        }
+        }
+    }
+    if (recentSeparator_ != nullptr && exitAction_ != nullptr) {
+        // The list sits between Execute and Exit, set off by a separator below it.
+        fileMenu_->removeAction(recentSeparator_);
+        fileMenu_->insertAction(exitAction_, recentSeparator_);
+    }
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MyFrame::RebuildWindowList);
+    for (const auto& [name, menu] : menus)
+        connect(menu, &QMenu::aboutToShow, this, &MyFrame::UpdateCommands);
+    RebuildRecentFiles();
+}
+
+QAction* MyFrame::Action(int id) const {
+    const auto it = actions_.find(id);
+    return it != actions_.end() ? it->second : nullptr;
+}
+
+QMenu* MyFrame::Menu(const QString& title) const {
+    for (QAction* action : menuBar()->actions())
+        if (action->text() == title) return action->menu();
+    return nullptr;
+}
+
+void MyFrame::RebuildRecentFiles() {
+    for (QAction* action : recentActions_)
+        delete action;
+    recentActions_.clear();
+    const QStringList& files = recent_.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString elided = fontMetrics().elidedText(files[i], Qt::ElideMiddle, 400);
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(elided), this);
+        action->setStatusTip(CommandHint(kCmdFirstRecentFile + i));
+        connect(action, &QAction::triggered, this,
+                [this, i] { OnMenuCommand(kCmdFirstRecentFile + i); });
+        fileMenu_->insertAction(recentSeparator_, action);
+        recentActions_.push_back(action);
+    }
+    if (recentSeparator_ != nullptr) recentSeparator_->setVisible(!files.isEmpty());
+}
+
+std::vector<VWindow*> MyFrame::WindowList() const {
+    std::vector<VWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        auto* window = qobject_cast<VWindow*>(sub->widget());
+        if (window == nullptr || sub->isHidden()) continue;
+        if (static_cast<int>(windows.size()) > kCmdLastWindow - kCmdFirstWindow) break;
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+void MyFrame::RebuildWindowList() {
+    for (QAction* action : windowActions_)
+        delete action;
+    windowActions_.clear();
+    const std::vector<VWindow*> windows = WindowList();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const int id = kCmdFirstWindow + static_cast<int>(i);
+        QString title = windows[i]->Title();
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        auto* action = new QAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                         : QStringLiteral("%1 %2").arg(i + 1).arg(title),
+                                   this);
+        action->setStatusTip(CommandHint(id));
+        action->setCheckable(true);
+        action->setChecked(windows[i] == ActiveWindow());
+        connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
+        windowMenu_->addAction(action);
+        windowActions_.push_back(action);
+    }
+}
+
+// ------------------------------------------------------------------ commands
+
+CommandState MyFrame::StateOf(int id) const {
+    CommandState state;
+    if (VWindow* window = ActiveWindow(); window != nullptr && window->QueryCommand(id, state))
+        return state;
+    return FrameState(id);
+}
+
+CommandState MyFrame::FrameState(int id) const {
+    const VWindow* window = ActiveWindow();
+    const VDocument* document = window != nullptr ? window->Document() : nullptr;
+    switch (id) {
+    case kCmdNew:
+    case kCmdOpen:
+    case kCmdPrintSetup:
+    case kCmdExit:
+    case kCmdBlastServer:
+    case kCmdImportBlast:
+    case kCmdPreferences:
+    case kCmdCascade:
+    case kCmdTile:
+    case kCmdArrangeIcons:
+    case kCmdHelpTopics:
+    case kCmdAbout:
+        return CommandState::Enabled();
+    case kCmdClose:
+        return CommandState::Enabled(window != nullptr && window->CanCloseWindow());
+    case kCmdSave:
+    case kCmdSaveAs:
+        return CommandState::Enabled(document != nullptr && document->CanSave());
+    case kCmdSaveAsText:
+        return CommandState::Enabled(window != nullptr && window->CanWriteText());
+    case kCmdExecute: {
+        CommandState state; // "Execute", disabled and without its accelerator
+        state.showShortcut = false;
+        return state;
+    }
+    default:
+        if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
+            const std::vector<VWindow*> windows = WindowList();
+            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
+            return i < windows.size() ? CommandState::Checked(windows[i] == window)
+                                      : CommandState();
+        }
+        if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile)
+            return CommandState::Enabled(id - kCmdFirstRecentFile < recent_.Files().size());
+        return CommandState();
+    }
+}
+
+void MyFrame::UpdateCommands() {
+    for (const auto& [id, action] : actions_) {
+        const CommandState state = StateOf(id);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable()) action->setChecked(state.checked);
+        action->setText(state.text.isEmpty() ? texts_[id] : state.text);
+        if (const auto key = shortcuts_.find(id); key != shortcuts_.end())
+            action->setShortcut(state.showShortcut ? QKeySequence(key->second) : QKeySequence());
+    }
+}
+
+void MyFrame::OnMenuCommand(int id) {
+    const CommandState state = StateOf(id);
+    if (!state.enabled) return;
+    VWindow* window = ActiveWindow();
+    if (window == nullptr || !window->OnMenuCommand(id)) FrameCommand(id);
+    UpdateCommands();
+}
+
+bool MyFrame::FrameCommand(int id) {
+    VWindow* window = ActiveWindow();
+    VDocument* document = window != nullptr ? window->Document() : nullptr;
+    switch (id) {
+    case kCmdNew: {
+        std::unique_ptr<QuenlithDoc> doc = GetNewDoc();
+        if (doc->New() == 0) RegisterDocument(std::move(doc));
+        return true;
+    }
+    case kCmdOpen: {
+        std::unique_ptr<QuenlithDoc> doc = GetNewDoc();
+        if (doc->Open() == 0) RegisterDocument(std::move(doc));
+        return true;
+    }
+    case kCmdClose:
+        if (window != nullptr) CloseWindow(window);
+        return true;
+    case kCmdSave:
+        if (document != nullptr) document->Save();
+        return true;
+    case kCmdSaveAs:
+        if (document != nullptr) document->SaveAs();
+        return true;
+    case kCmdSaveAsText: {
+        if (window == nullptr) return true;
+        const QString path = Prompts().SaveFileName(
+            this, QStringLiteral("Save as text"), window->Title() + QStringLiteral(".txt"),
+            QStringLiteral("Text files (*.txt);;All files (*)"), QStringLiteral("txt"));
+        if (path.isEmpty()) return true;
+        const AtomicWrite result = WriteFileAtomically(
+            LocalPath(path), [window](std::ostream& out) { return window->Write(out); });
+        if (result != AtomicWrite::kDone)
+            ShowError(QStringLiteral("\"%1\" was not saved: %2.")
+                          .arg(path, QString::fromUtf8(AtomicWriteMessage(result)))
+                          .toStdString());
+        return true;
+    }
+    case kCmdPrintSetup:
+        GetVPort().PrinterSetup();
+        return true;
+    case kCmdExit:
+        close();
+        return true;
+    case kCmdBlastServer:
+    case kCmdHelpTopics: {
+        const QString url =
+            id == kCmdBlastServer ? preferences_.BlastUrl() : preferences_.HelpUrl();
+        if (!QDesktopServices::openUrl(QUrl(url)))
+            ShowError(QStringLiteral("The web browser could not be started on %1.")
+                          .arg(url)
+                          .toStdString());
+        return true;
+    }
+    case kCmdImportBlast:
+        ImportBlast();
+        return true;
+    case kCmdPreferences:
+        ShowPreferences();
+        return true;
+    case kCmdCascade:
+        mdi_->cascadeSubWindows();
+        return true;
+    case kCmdTile:
+        mdi_->tileSubWindows();
+        return true;
+    case kCmdArrangeIcons:
+        ArrangeIcons();
+        return true;
+    case kCmdAbout:
+        ShowAbout();
+        return true;
+    default:
+        if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
+            const std::vector<VWindow*> windows = WindowList();
+            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
+            if (i < windows.size()) ActivateWindow(windows[i]);
+            return true;
+        }
+        if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile) {
+            OpenRecentFile(id - kCmdFirstRecentFile);
+            return true;
+        }
+        return false;
+    }
+}
+
+void MyFrame::ImportBlast() {
+    std::unique_ptr<QuenlithDoc> doc = GetNewDoc();
+    doc->SetImporting(1);
+    if (doc->Open() == 0) RegisterDocument(std::move(doc)); // else it goes, leaving nothing
+}
+
+void MyFrame::ShowPreferences() {
+    PreferencesDialog dialog(preferences_, this);
+    dialog.exec();
+}
+
+void MyFrame::ShowAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MyFrame::ArrangeIcons() {
+    // Minimised windows in a row along the bottom of the area.
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden() || !sub->isMinimized()) continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+// ------------------------------------------------------------------ windows
+
+void MyFrame::AddWindow(VWindow* window) {
+    const QSize size = window->size();
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    sub->installEventFilter(this);
+    // As large as the window asks, as long as it fits in the area (once the area has a size).
+    QSize wanted = sub->sizeHint().expandedTo(size);
+    if (mdi_->isVisible())
+        wanted = wanted.boundedTo(mdi_->viewport()->size() * 9 / 10).expandedTo(QSize(200, 120));
+    sub->resize(wanted);
+    // New windows cascade down from the top left, each title bar below the last one.
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+    QPoint at(step * cascade_, step * cascade_);
+    if (mdi_->isVisible() && (at.x() + sub->width() > mdi_->viewport()->width() ||
+                              at.y() + sub->height() > mdi_->viewport()->height())) {
+        cascade_ = 0;
+        at = QPoint(0, 0);
+    }
+    sub->move(at);
+    ++cascade_;
+    connect(window, &VWindow::commandsChanged, this, &MyFrame::UpdateCommands);
+    connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    WindowActivated();
+}
+
+void MyFrame::RemoveWindow(VWindow* window) {
+    if (window == nullptr) return;
+    if (active_ == window) active_ = nullptr;
+    disconnect(window, nullptr, this, nullptr);
+    if (QMdiSubWindow* sub = SubWindowOf(window)) {
+        sub->removeEventFilter(this);
+        sub->hide();
+        sub->deleteLater();
+    } else {
+        window->hide();
+        window->deleteLater();
+    }
+    WindowActivated();
+}
+
+void MyFrame::ActivateWindow(VWindow* window) {
+    QMdiSubWindow* sub = SubWindowOf(window);
+    if (sub == nullptr) return;
+    if (sub->isMinimized()) sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
+    window->setFocus();
+    WindowActivated();
+}
+
+VWindow* MyFrame::ActiveWindow() const {
+    // The current window stays current while a dialog has the focus.
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    if (sub == nullptr || sub->isHidden()) return nullptr;
+    return qobject_cast<VWindow*>(sub->widget());
+}
+
+void MyFrame::WindowActivated() {
+    VWindow* now = ActiveWindow();
+    if (now != active_) {
+        if (active_ != nullptr && active_->Document() != nullptr) active_->OnActivate(false);
+        active_ = now;
+        if (now != nullptr) now->OnActivate(true);
+    }
+    UpdateCommands();
+}
+
+bool MyFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        // The close box of a child window: closed as by the Close command, once the window's
+        // own event handling is over.
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        QPointer<VWindow> window = sub != nullptr ? qobject_cast<VWindow*>(sub->widget()) : nullptr;
+        event->ignore();
+        QTimer::singleShot(0, this, [this, window] {
+            if (window != nullptr) CloseWindow(window);
+        });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ documents
+
+CPLogWindow* MyFrame::CreateLog() {
+    auto doc = std::make_unique<CPLogDoc>(*this);
+    logWindow_ = doc->New();
+    RegisterDocument(std::move(doc));
+    return logWindow_;
+}
+
+std::unique_ptr<QuenlithDoc> MyFrame::GetNewDoc() {
+    return std::make_unique<QuenlithDoc>(*this);
+}
+
+VDocument* MyFrame::RegisterDocument(std::unique_ptr<VDocument> document) {
+    documents_.push_back(std::move(document));
+    UpdateCommands();
+    return documents_.back().get();
+}
+
+bool MyFrame::CloseDocument(VDocument* document) {
+    const auto owned = [this, document] {
+        return std::find_if(documents_.begin(), documents_.end(),
+                            [document](const auto& d) { return d.get() == document; });
+    };
+    if (owned() == documents_.end() || !document->CanClose()) return false;
+    const auto it = owned(); // the question ran an event loop
+    if (it == documents_.end()) return false;
+    const std::unique_ptr<VDocument> closing = std::move(*it);
+    documents_.erase(it);
+    UpdateCommands();
+    return true;
+}
+
+bool MyFrame::CloseWindow(VWindow* window) {
+    if (window == nullptr || !window->CanCloseWindow()) return false;
+    VDocument* document = window->Document();
+    if (document == nullptr) {
+        RemoveWindow(window);
+        return true;
+    }
+    if (window->ClosesDocument() || document->Views().size() == 1) return CloseDocument(document);
+    document->RemoveView(window);
+    RemoveWindow(window);
+    return true;
+}
+
+bool MyFrame::CloseAllDocuments() {
+    std::vector<VDocument*> closing;
+    for (const auto& document : documents_)
+        if (dynamic_cast<CPLogDoc*>(document.get()) == nullptr) closing.push_back(document.get());
+    for (VDocument* document : closing)
+        if (!CloseDocument(document)) return false;
+    return true;
+}
+
+// ------------------------------------------------------------------ files
+
+void MyFrame::AddRecentFile(const QString& path) {
+    recent_.Add(QFileInfo(path).absoluteFilePath());
+    preferences_.WriteRecentFiles(recent_.Files());
+    RebuildRecentFiles();
+    UpdateCommands();
+}
+
+bool MyFrame::OpenFile(const QString& path) {
+    std::unique_ptr<QuenlithDoc> doc = GetNewDoc();
+    if (doc->Open(path) != 0) return false;
+    RegisterDocument(std::move(doc));
+    return true;
+}
+
+void MyFrame::OpenRecentFile(int index) {
+    if (index < 0 || index >= recent_.Files().size()) return;
+    const QString path = recent_.Files()[index];
+    if (!QFileInfo::exists(path)) {
+        ShowError(QStringLiteral("\"%1\" no longer exists.").arg(path).toStdString());
+        recent_.Remove(path);
+        preferences_.WriteRecentFiles(recent_.Files());
+        RebuildRecentFiles();
+        return;
+    }
+    OpenFile(path);
+}
+
+void MyFrame::OpenWhenIdle(const QString& path) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (path.isEmpty()) return;
+    pending_ << path;
+    QTimer::singleShot(0, this, &MyFrame::OpenPending);
+}
+
+void MyFrame::OpenPending() {
+    if (pending_.isEmpty() || RunTracker::Instance().IsRunning()) return; // idle() comes back
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kRetryOpenMs, this, &MyFrame::OpenPending);
+        return;
+    }
+    while (!pending_.isEmpty() && !RunTracker::Instance().IsRunning())
+        OpenFile(pending_.takeFirst());
+}
+
+// ------------------------------------------------------------------ frame
+
+void MyFrame::RestorePlacement() {
+    const Preferences::Startup startup = preferences_.ReadStartup();
+    move(startup.left, startup.top);
+    resize(startup.width, startup.height);
+    if (startup.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MyFrame::SavePlacement() {
+    Preferences::Startup startup;
+    const QRect normal = isMaximized() ? normalGeometry() : geometry();
+    startup.left = normal.x();
+    startup.top = normal.y();
+    startup.width = normal.width();
+    startup.height = normal.height();
+    startup.maximised = isMaximized();
+    preferences_.WriteStartup(startup);
+    preferences_.WriteRecentFiles(recent_.Files());
+    preferences_.Sync();
+}
+
+void MyFrame::closeEvent(QCloseEvent* event) {
+    if (RunTracker::Instance().IsRunning() || !CloseAllDocuments()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    event->accept();
+}
+
+void MyFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MyFrame::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    for (const QString& file : files)
+        OpenWhenIdle(file);
+}

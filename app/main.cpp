@@ -1,0 +1,5 @@
+#include "MyApp.h"
+
+int main(int argc, char** argv) {
+    return RunQuenlith(argc, argv);
+}

@@ -1,0 +1,292 @@
+#include "VViewWindow.h"
+
+#include "CommandIds.h"
+#include "DesktopHost.h"
+#include "FontStyle.h"
+#include "MessageBoxes.h"
+#include "PortTarget.h"
+#include "QtBackend.h"
+#include "UserPrompts.h"
+#include "VDocument.h"
+#include "VFrame.h"
+#include "VMultipagePreview.h"
+#include "VPort.h"
+#include "WindowPicture.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kDefaultViewFont = "Arial,10";
+
+QPageLayout PrinterPage() {
+    if (DesktopHost* host = DesktopHost::Instance()) return host->Printer().pageLayout();
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
+int PrinterDpi() {
+    return DesktopHost::kPrinterDpi;
+}
+
+} // namespace
+
+/// The drawing area: shows the cached drawing and passes the mouse on.
+class VViewWindow::Canvas : public QWidget {
+public:
+    explicit Canvas(VViewWindow& owner) : QWidget(&owner), owner_(owner) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    void Invalidate() {
+        cache_ = QPixmap();
+        update();
+    }
+
+    void DrawOver(const std::function<void(VPort&)>& draw) {
+        EnsureCache();
+        QPainter painter(&cache_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
+        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
+        draw(GetVPort());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        EnsureCache();
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, cache_);
+    }
+    void resizeEvent(QResizeEvent*) override { cache_ = QPixmap(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) owner_.OnMouseDown(At(e), e->modifiers());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        owner_.OnMouseMove(At(e), (e->buttons() & Qt::LeftButton) != 0);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) owner_.OnMouseUp(At(e));
+    }
+
+private:
+    static VPoint At(const QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        return VPoint{p.x(), p.y()};
+    }
+
+    void EnsureCache() {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (!cache_.isNull() && cache_.size() == pixels) return;
+        cache_ = QPixmap(pixels.expandedTo(QSize(1, 1)));
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::white);
+        QPainter painter(&cache_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
+        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
+        GetVPort().SelectAFont(owner_.viewFont_);
+        GetVPort().Black();
+        VRect r(0, 0, width(), height());
+        owner_.Draw(r);
+    }
+
+    VViewWindow& owner_;
+    QPixmap cache_;
+};
+
+VViewWindow::VViewWindow(QWidget* parent)
+    : VWindow(parent), canvas_(new Canvas(*this)),
+      viewFont_(VFont::FromDescription(kDefaultViewFont)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(canvas_, 1);
+    resize(480, 360);
+}
+
+VViewWindow::~VViewWindow() = default;
+
+void VViewWindow::Redraw() {
+    canvas_->Invalidate();
+}
+
+void VViewWindow::DrawOnWindow(const std::function<void(VPort&)>& draw) {
+    canvas_->DrawOver(draw);
+}
+
+VRect VViewWindow::DrawingRect() const {
+    return VRect(0, 0, canvas_->width(), canvas_->height());
+}
+
+void VViewWindow::SetViewFont(const VFont* font) {
+    if (font == nullptr || font == viewFont_) return;
+    viewFont_ = font;
+    Redraw();
+    CommandsChanged();
+}
+
+QToolBar* VViewWindow::ToolBar() {
+    if (toolBar_ == nullptr) {
+        toolBar_ = new QToolBar(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolBar_);
+    }
+    return toolBar_;
+}
+
+void VViewWindow::SetStatusText(const QString& text) {
+    if (status_ == nullptr) {
+        status_ = new QLabel(this);
+        status_->setFrameShape(QFrame::StyledPanel);
+        status_->setFrameShadow(QFrame::Sunken);
+        status_->setContentsMargins(4, 1, 4, 1);
+        layout()->addWidget(status_);
+    }
+    status_->setText(text);
+}
+
+QString VViewWindow::StatusText() const {
+    return status_ != nullptr ? status_->text() : QString();
+}
+
+void VViewWindow::OnMouseDown(VPoint, Qt::KeyboardModifiers) {}
+void VViewWindow::OnMouseMove(VPoint, bool) {}
+void VViewWindow::OnMouseUp(VPoint) {}
+
+bool VViewWindow::QueryCommand(int id, CommandState& state) const {
+    switch (id) {
+    case kCmdPrint:
+    case kCmdPrintPreview:
+    case kCmdSaveAsGraphic:
+    case kCmdCopy:
+        state = CommandState::Enabled();
+        return true;
+    default:
+        if (ViewStyle().StateOf(id, state)) return true;
+        return VWindow::QueryCommand(id, state);
+    }
+}
+
+bool VViewWindow::OnMenuCommand(int id) {
+    switch (id) {
+    case kCmdPrint:
+        PrintMultipageImage();
+        return true;
+    case kCmdPrintPreview:
+        VMultipagePreview::Show(*this, Title(), this);
+        return true;
+    case kCmdSaveAsGraphic:
+        SaveAsPicture();
+        return true;
+    case kCmdCopy:
+        CopyToClipboard();
+        return true;
+    default:
+        return ApplyStyle(id) || VWindow::OnMenuCommand(id);
+    }
+}
+
+FontStyle VViewWindow::ViewStyle() const {
+    return FontStyle{viewFont_->IsBold(), viewFont_->IsItalic(), viewFont_->Size()};
+}
+
+bool VViewWindow::ApplyStyle(int id) {
+    FontStyle style = ViewStyle();
+    if (!style.Apply(id)) return false;
+    SetViewFont(VFont::Get(viewFont_->Face(), style.size, style.bold, style.italic,
+                           viewFont_->IsUnderline()));
+    return true;
+}
+
+void VViewWindow::SetNumberOfPages(int pages) {
+    pages_ = std::max(1, pages);
+}
+
+void VViewWindow::DrawForPaper(VRect r) {
+    VPort& port = GetVPort();
+    printing_ = true;
+    port.SelectAFont(viewFont_);
+    port.Black();
+    Draw(r);
+    printing_ = false;
+}
+
+bool VViewWindow::PrintPages(VPort& port) {
+    VRect page;
+    port.PhysPageRect(page);
+    VRect area;
+    port.PrintingRect(area);
+    // A drawing over several pages is one tall picture, printed a page at a time.
+    area.SetBottom(area.GetBottom() + (pages_ - 1) * page.GetHeight());
+    DesktopHost* host = DesktopHost::Instance();
+    for (int i = 0; i < pages_; ++i) {
+        if (!port.StartPage()) return false; // the port abandoned the job and said why
+        if (host != nullptr) host->SetPageOffset(i * page.GetHeight());
+        DrawForPaper(area);
+        if (!port.EndPage()) return false;
+        if (host != nullptr && host->PrintCancelled()) break;
+    }
+    return port.EndDoc(); // abandons the job when it was cancelled
+}
+
+bool VViewWindow::PrintMultipageImage() {
+    VPort& port = GetVPort();
+    return port.StartDoc(Title().toStdString(), 0, 0) && PrintPages(port);
+}
+
+void VViewWindow::PaintPreview(QPrinter& printer) {
+    DesktopHost* host = DesktopHost::Instance();
+    if (host == nullptr) return;
+    host->SetPreviewDevice(&printer);
+    VPort& port = GetVPort();
+    if (port.StartDoc(Title().toStdString(), 0, 0)) PrintPages(port);
+    host->SetPreviewDevice(nullptr);
+}
+
+QString VViewWindow::PictureName() const {
+    QString name = Title();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name.isEmpty() ? QStringLiteral("picture.svg") : name + QStringLiteral(".svg");
+}
+
+bool VViewWindow::SavePictureTo(const QString& path, QString& why) {
+    const PictureArea area = PictureAreaOf(PrinterPage(), pages_, PrinterDpi());
+    return SavePictureFile(
+        path, area, [this](VRect& r) { DrawForPaper(r); }, why);
+}
+
+bool VViewWindow::SaveAsPicture() {
+    const QString path =
+        Prompts().SaveFileName(this, QStringLiteral("Save as graphic"), PictureName(),
+                               PictureFileFilter(), QStringLiteral("svg"));
+    if (path.isEmpty()) return false;
+    QString why;
+    if (SavePictureTo(path, why)) return true;
+    ShowError(QStringLiteral("The picture \"%1\" was not saved: %2.").arg(path, why).toStdString());
+    return false;
+}
+
+bool VViewWindow::CopyToClipboard() {
+    const PictureArea area = PictureAreaOf(PrinterPage(), pages_, PrinterDpi());
+    const auto draw = [this](VRect& r) { DrawForPaper(r); };
+    QByteArray png;
+    QByteArray svg;
+    if (!RenderPicture(PictureFormat::Png, area, draw, png) ||
+        !RenderPicture(PictureFormat::Svg, area, draw, svg)) {
+        ShowError("The picture could not be made for the clipboard.");
+        return false;
+    }
+    PutPictureOnClipboard(png, svg);
+    return true;
+}

@@ -1,0 +1,77 @@
+#include "WindowPicture.h"
+
+#include "PortTarget.h"
+#include "QtBackend.h"
+#include "QtPictureHost.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPageLayout>
+
+PictureArea PictureAreaOf(const QPageLayout& page, int pages, int dpi) {
+    const QRect full = page.fullRectPixels(dpi);
+    PictureArea area;
+    area.dpi = dpi;
+    area.width = std::max(1, full.width() - 2 * dpi);
+    area.height = std::max(1, full.height() * std::max(1, pages) - 2 * dpi);
+    return area;
+}
+
+namespace {
+
+double ScaleFor(PictureFormat format, int dpi) {
+    return format == PictureFormat::Png ? QtPictureHost::PngScale(dpi) : 1.0;
+}
+
+void DrawInto(PictureTarget& picture, const PictureArea& area, const DrawFunction& draw) {
+    ScopedPortTarget target(GetVPort(), picture.Backend(), vMETAFILE);
+    VRect r(0, 0, area.width, area.height);
+    draw(r);
+}
+
+} // namespace
+
+bool SavePictureFile(const QString& path, const PictureArea& area, const DrawFunction& draw,
+                     QString& why) {
+    PictureFormat format;
+    if (!PictureTarget::FormatForPath(path, format)) {
+        why = QStringLiteral("pictures are saved as .svg, .pdf or .png files");
+        return false;
+    }
+    PictureTarget picture;
+    if (!picture.Open(path, area.width, area.height, format, area.dpi,
+                      ScaleFor(format, area.dpi))) {
+        why = picture.WriteResult() != AtomicWrite::kDone
+                  ? QString::fromUtf8(AtomicWriteMessage(picture.WriteResult()))
+                  : QStringLiteral("the picture is too large");
+        return false;
+    }
+    DrawInto(picture, area, draw);
+    if (picture.Close()) return true;
+    why = QString::fromUtf8(AtomicWriteMessage(picture.WriteResult()));
+    return false;
+}
+
+bool RenderPicture(PictureFormat format, const PictureArea& area, const DrawFunction& draw,
+                   QByteArray& out) {
+    PictureTarget picture;
+    if (!picture.OpenInMemory(out, area.width, area.height, format, area.dpi,
+                              ScaleFor(format, area.dpi)))
+        return false;
+    DrawInto(picture, area, draw);
+    return picture.Close();
+}
+
+void PutPictureOnClipboard(const QByteArray& png, const QByteArray& svg) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/svg+xml"), svg);
+    data->setImageData(QImage::fromData(png, "PNG"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString PictureFileFilter() {
+    return QStringLiteral("SVG pictures (*.svg);;PDF documents (*.pdf);;PNG images (*.png)");
+}

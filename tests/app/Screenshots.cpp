@@ -1,0 +1,116 @@
+// Pictures of the program for the README: the frame with the example project open, the
+// File menu, a text editor, and the print preview of a gene tree. Drawn offscreen, so that
+// they can be made on a machine without a display:
+//
+//     app_screenshots PROJECT FOLDER
+
+#include "AppUnderTest.h"
+#include "CommandIds.h"
+#include "EditWindow.h"
+#include "ProjectViews.h"
+#include "QtTestMain.h"
+#include "VMultipagePreview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewWidget>
+#include <QStatusBar>
+
+#include <iostream>
+
+namespace {
+
+bool Save(QWidget& widget, const QDir& folder, const char* name) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!widget.grab().save(path)) {
+        std::cerr << "app_screenshots: cannot write " << path.toStdString() << "\n";
+        return false;
+    }
+    std::cout << path.toStdString() << "\n";
+    return true;
+}
+
+int Shoot(const QString& project, const QDir& folder) {
+    AppUnderTest app;
+    MyFrame& frame = app.Frame();
+    frame.resize(1180, 800);
+    frame.show();
+    app.prompts.openFiles << project;
+    app.prompts.choices << 0;
+    app.Command(kCmdOpen);
+    if (app.Windows<GeneTangleView>().empty()) {
+        std::cerr << "app_screenshots: cannot open " << project.toStdString() << "\n";
+        return 1;
+    }
+    // The species-tree window and the first gene tree side by side, the log below them.
+    const auto genes = app.Windows<GeneReconcileView>();
+    const auto place = [](QWidget* window, int x, int y, int width, int height) {
+        window->parentWidget()->setGeometry(x, y, width, height);
+        window->parentWidget()->raise();
+    };
+    for (std::size_t i = genes.size(); i-- > 1;) // behind the first gene tree
+        place(genes[i], 600, 0, 580, 480);
+    place(&app.Log(), 0, 480, 1180, 260);
+    place(app.Windows<GeneTangleView>().front(), 0, 0, 600, 480);
+    place(genes.front(), 600, 0, 580, 480);
+    frame.ActivateWindow(genes.front());
+    bool ok = Save(frame, folder, "main-window.png");
+
+    // The File menu, its Open item highlighted and its hint in the status line.
+    QMenu* file = frame.Menu(QStringLiteral("&File"));
+    frame.menuBar()->setActiveAction(file->menuAction());
+    file->setActiveAction(frame.Action(kCmdOpen));
+    QCoreApplication::processEvents();
+    ok = Save(*file, folder, "file-menu.png") && ok;
+    file->hide();
+
+    // The project as text in the editor, beside the log.
+    app.prompts.openFiles << project;
+    app.prompts.choices << 1;
+    app.Command(kCmdOpen);
+    place(app.Windows<CPEditWindow>().front(), 120, 40, 700, 560);
+    ok = Save(frame, folder, "editor.png") && ok;
+
+    // The print preview of a gene tree spread over two pages.
+    GeneReconcileView* gene = app.Windows<GeneReconcileView>().front();
+    VMultipagePreview preview(*gene, gene->Title(), &frame);
+    preview.resize(900, 700);
+    preview.PagesList()->setCurrentIndex(1);
+    preview.OnMenuCommand(VMultipagePreview::kPagesCommand);
+    preview.PreviewWidget()->setViewMode(QPrintPreviewWidget::AllPagesView);
+    preview.show();
+    preview.PreviewWidget()->fitInView();
+    QCoreApplication::processEvents();
+    ok = Save(preview, folder, "print-preview.png") && ok;
+    return ok ? 0 : 1;
+}
+
+// The offscreen platform says what it cannot do (raise windows, grab the keyboard) at every
+// turn; nothing of that shows in a picture.
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietPlatform);
+    if (argc != 3) {
+        std::cerr << "usage: app_screenshots PROJECT FOLDER\n";
+        return 2;
+    }
+    const PrivateDesktop desktop;
+    int applicationArguments = 1;
+    QApplication application(applicationArguments, argv);
+    const QString project = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(folder)) {
+        std::cerr << "app_screenshots: cannot make " << argv[2] << "\n";
+        return 1;
+    }
+    return Shoot(project, QDir(folder));
+}

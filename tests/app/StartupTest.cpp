@@ -1,0 +1,141 @@
+// Starting the program: the preferences it keeps, the file named on the command line, and
+// the single instance that a second start hands its file to.
+
+#include "AppUnderTest.h"
+#include "CommandLine.h"
+#include "Preferences.h"
+#include "ProgressDialog.h"
+#include "ProjectViews.h"
+#include "SingleInstance.h"
+#include "Tests.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Quenlith")).clear(); }
+
+    void preferencesAreWrittenAndReadBack() {
+        {
+            const Preferences fresh;
+            const Preferences::Startup defaults = fresh.ReadStartup();
+            QCOMPARE(defaults.left, 50);
+            QCOMPARE(defaults.top, 50);
+            QCOMPARE(defaults.width, 500);
+            QCOMPARE(defaults.height, 400);
+            QVERIFY(!defaults.maximised);
+            QVERIFY(fresh.ReadRecentFiles().isEmpty());
+        }
+        {
+            Preferences preferences;
+            preferences.SetDefaults();
+            preferences.WriteStartup({120, 80, 900, 640, true});
+            preferences.WriteRecentFiles({"/data/b.qnl", "/data/a.qnl"});
+            preferences.SetBlastUrl(QStringLiteral("https://blast.example.org/"));
+            QVERIFY(preferences.Sync());
+        }
+        // The names users and other versions find them under.
+        const QSettings settings(QStringLiteral("Tarnwick"), QStringLiteral("Quenlith"));
+        QCOMPARE(settings.value(QStringLiteral("Startup/Left")).toInt(), 120);
+        QCOMPARE(settings.value(QStringLiteral("Startup/Maximised")).toInt(), 1);
+        QCOMPARE(settings.value(QStringLiteral("Recent Files/File1")).toString(),
+                 QStringLiteral("/data/b.qnl"));
+        QCOMPARE(settings.value(QStringLiteral("BLAST/URL")).toString(),
+                 QStringLiteral("https://blast.example.org/"));
+        const Preferences again;
+        const Preferences::Startup startup = again.ReadStartup();
+        QCOMPARE(startup.width, 900);
+        QVERIFY(startup.maximised);
+        QCOMPARE(again.ReadRecentFiles(), (QStringList{"/data/b.qnl", "/data/a.qnl"}));
+        QVERIFY(again.HelpUrl().endsWith(QStringLiteral("help.html")));
+    }
+
+    void theFrameKeepsItsPlaceFromOneRunToTheNext() {
+        {
+            AppUnderTest app;
+            app.Frame().setGeometry(70, 90, 800, 600);
+            app.Frame().close();
+        }
+        const Preferences::Startup startup = Preferences().ReadStartup();
+        QCOMPARE(startup.width, 800);
+        QCOMPARE(startup.height, 600);
+        QVERIFY(!startup.maximised);
+    }
+
+    void theFileNamedAtStart_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << QStringList{"quenlith"} << QString();
+        QTest::newRow("relative") << QStringList{"quenlith", "p.qnl"} << "/work/p.qnl";
+        QTest::newRow("quoted") << QStringList{"quenlith", "\"my data/p.qnl\""}
+                                << "/work/my data/p.qnl";
+        QTest::newRow("absolute") << QStringList{"quenlith", "/data/p.qnl"} << "/data/p.qnl";
+        QTest::newRow("up a folder") << QStringList{"quenlith", "../p.qnl"} << "/p.qnl";
+    }
+    void theFileNamedAtStart() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QCOMPARE(StartupFile(arguments, QStringLiteral("/work")), file);
+    }
+
+    void aSecondStartHandsItsFileOver() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("instance"));
+        SingleInstance first(name);
+        QVERIFY(!first.HandOver(QString())); // nobody there yet
+        QVERIFY(first.Listen());
+        QSignalSpy received(&first, &SingleInstance::fileReceived);
+        SingleInstance second(name);
+        QVERIFY(second.HandOver(QStringLiteral("/data/primates.qnl")));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toString(), QStringLiteral("/data/primates.qnl"));
+    }
+
+    void theProgramHandsOverAndEnds() {
+        // The real program, started with a quoted relative name while an instance runs.
+        SingleInstance first;
+        QVERIFY(first.Listen());
+        QSignalSpy received(&first, &SingleInstance::fileReceived);
+        QTemporaryDir folder;
+        QProcess second;
+        second.setWorkingDirectory(folder.path());
+        second.start(QStringLiteral(QNL_QUENLITH), {QStringLiteral("\"my project.qnl\"")});
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(received[0][0].toString(), folder.filePath(QStringLiteral("my project.qnl")));
+    }
+
+    void aNameLeftByACrashIsTakenOver() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("instance"));
+        QVERIFY(WriteBytes(name, "left behind")); // no server answers on it
+        SingleInstance start(name);
+        QVERIFY(!start.HandOver(QStringLiteral("/data/p.qnl")));
+        QVERIFY(start.Listen());
+        QVERIFY(SingleInstance(name).HandOver(QString()));
+    }
+
+    void aFileHandedOverDuringARunOpensWhenItEnds() {
+        AppUnderTest app;
+        app.prompts.choices << 0; // open as trees
+        {
+            ProgressDialog run(QStringLiteral("Progress"), &app.Frame());
+            app.Frame().OpenWhenIdle(TestData(QStringLiteral("analysis/good.qnl")));
+            QCoreApplication::processEvents(); // as the run lets events through
+            QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{0});
+        }
+        QTRY_COMPARE(app.Windows<GeneTangleView>().size(), std::size_t{1});
+    }
+};
+
+std::unique_ptr<QObject> MakeStartupTest() {
+    return std::make_unique<StartupTest>();
+}
+
+#include "StartupTest.moc"

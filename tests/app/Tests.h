@@ -1,0 +1,13 @@
+#ifndef QNL_TESTS_APP_TESTS_H
+#define QNL_TESTS_APP_TESTS_H
+
+#include <QObject>
+
+#include <memory>
+
+std::unique_ptr<QObject> MakeCommandTableTest();
+std::unique_ptr<QObject> MakeStartupTest();
+std::unique_ptr<QObject> MakeDocumentTest();
+std::unique_ptr<QObject> MakeLogWindowTest();
+
+#endif

@@ -1,0 +1,10 @@
+#include "QtTestMain.h"
+#include "Tests.h"
+
+int main(int argc, char** argv) {
+    return RunQtTests(argc, argv,
+                      {{"CommandTableTest", MakeCommandTableTest},
+                       {"StartupTest", MakeStartupTest},
+                       {"DocumentTest", MakeDocumentTest},
+                       {"LogWindowTest", MakeLogWindowTest}});
+}
