@@ -414,11 +414,8 @@ const char* Profile::ListTreeNamesMessage(int answer) {
 void Profile::drawTree(Tree& t, VRect r, const VFont* font, unsigned flags, const VFont* edgeFont) {
     VPort& port = GetVPort();
     if (flags & kDrawRadial) {
-        // The caller's width, as a solid pen in the units WidePen takes on this target.
-        int width = port.GetCurrentPenWidth();
-        if (!port.IsDisplay() && port.PixelsPerPt() > 0)
-            width = static_cast<int>(width / port.PixelsPerPt());
-        port.WidePen(std::max(1, width));
+        // The caller's width, as a solid pen.
+        port.WidePen(port.GetCurrentWidePenWidth());
         t.Ladderise(Ladder);
         t.RadialDraw(r, font, flags, edgeFont);
         return;

@@ -8,12 +8,11 @@
 
 namespace {
 
-/// Width of the pen of a gene lineage: points on paper, pixels on screen, as WidePen
-/// takes it, so that lineages look alike in the window and in print.
+/// Width of the pen of a gene lineage, in the units of wide pens.
 constexpr int kLineagePenWidth = 2;
 
 void SetLineageWidth(VPort& port) {
-    port.SetPenWidth(kLineagePenWidth, !port.IsDisplay());
+    port.SetWidePenWidth(kLineagePenWidth);
 }
 
 Node* LastChild(const Node* n) {

@@ -192,11 +192,8 @@ void Tree::drawScaleBar() {
     const int x1 = leftRoot ? tp.r.left : tp.r.right - length;
     const int x2 = leftRoot ? tp.r.left + length : tp.r.right;
 
-    // The caller's pen width, in the units WidePen takes on this target.
-    int width = port.GetCurrentPenWidth();
-    if (!port.IsDisplay() && port.PixelsPerPt() > 0)
-        width = static_cast<int>(width / port.PixelsPerPt());
-    port.WidePen(std::max(1, width));
+    // The caller's width, as a solid pen.
+    port.WidePen(port.GetCurrentWidePenWidth());
     port.DrawLine(VPoint{x1, y}, VPoint{x2, y});
 
     char text[400];

@@ -57,10 +57,16 @@ public:
     // --- pens and colours
     /// Current width: w device units, or w × PixelsPerPt() truncated when inPoints.
     void SetPenWidth(int w, bool inPoints);
-    /// Width w in points for the printer and pictures and in pixels on screen, then a solid
-    /// black pen of that width with square ends and mitred joins.
+    /// Current width w in the units of wide pens: points for the printer and pictures,
+    /// pixels on screen, so that wide lines look alike in the window and in print.
+    void SetWidePenWidth(int w) { SetPenWidth(w, technology_ != vDISPLAY); }
+    /// SetWidePenWidth(w), then a solid black pen of that width with square ends and mitred
+    /// joins.
     void WidePen(int w);
     int GetCurrentPenWidth() const { return penWidth_; }
+    /// The current width in the units SetWidePenWidth and WidePen take, at least 1; a width
+    /// they set reads back as given.
+    int GetCurrentWidePenWidth() const;
     /// One-unit pens in the current colour; the current width becomes 1.
     void Solid();
     void Dotted();
