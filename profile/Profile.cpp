@@ -7,7 +7,6 @@
 #include "NameForms.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
-#include "ReaderErrors.h"
 #include "VPort.h"
 
 #include <algorithm>
@@ -81,7 +80,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
         command = r.GetCommand();
     }
     if (command == kCmdTRANSLATE) {
-        if (!TheLabels.IsLabelsRead()) return ReaderError::TranslateNeedsLabels;
+        if (!TheLabels.IsLabelsRead()) return kErrTranslateNeedsLabels;
         const int error = TheLabels.ReadTranslateTable(r, false);
         if (error != 0) return error;
         command = r.GetCommand();
@@ -90,7 +89,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
     int error = 0;
     switch (command) {
     case kCmdUnknown:
-        error = r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
+        error = r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
         break;
     case kCmdTREE:
     case kCmdUTREE:
@@ -104,10 +103,10 @@ int Profile::ReadTrees(NEXUSReader& r) {
         if (command == kCmdEND)
             error = ReadEndSemicolon(r);
         else
-            error = r.GetError() != 0 ? r.GetError() : ReaderError::CommandMisused;
+            error = r.GetError() != 0 ? r.GetError() : kErrCommandMisused;
         break;
     default:
-        error = ReaderError::CommandMisused;
+        error = kErrCommandMisused;
         break;
     }
     if (error != 0) return error;
@@ -118,15 +117,15 @@ int Profile::ReadTrees(NEXUSReader& r) {
 }
 
 int Profile::ReadImportCommand(NEXUSReader& r) {
-    if (r.GetCommand() != kCmdFILETYPE) return ReaderError::ExpectFiletype;
+    if (r.GetCommand() != kCmdFILETYPE) return kErrExpectFiletype;
     std::string type;
     int error = r.GetStringField(type, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
     const int format = ImportFormatOf(type);
-    if (format == 0) return ReaderError::ImportFormat;
+    if (format == 0) return kErrImportFormat;
     ImportFileFormat = format;
 
-    if (r.GetCommand() != kCmdFILE) return ReaderError::ExpectFile;
+    if (r.GetCommand() != kCmdFILE) return kErrExpectFile;
     std::string name;
     error = r.GetStringCommand(name, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
@@ -160,7 +159,7 @@ int Profile::Import(std::istream* s, const char* fileName, int format) {
         break;
     case kImportHennig86: {
         Hennig86Filter filter(s);
-        if (filter.ValidFormat() == 0) return ReaderError::ImportMismatch;
+        if (filter.ValidFormat() == 0) return kErrImportMismatch;
         int a = 0;
         int b = 0;
         error = filter.ReadHeader(TheLabels, a, b);
@@ -188,9 +187,9 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
     NEXUSReader r(s);
     if (r.IsNEXUSFile() == 0) {
         SaveToken(ImportFileName.c_str());
-        return ReaderError::NotNEXUS;
+        return kErrNotNEXUS;
     }
-    if (r.GetBlock() != kBlkTREES) return ReaderError::ExpectTreesBlock;
+    if (r.GetBlock() != kBlkTREES) return kErrExpectTreesBlock;
 
     int command = r.GetCommand();
     if (command == kCmdTRANSLATE) {
@@ -200,7 +199,7 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
     }
     switch (command) {
     case kCmdUnknown:
-        return r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
+        return r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
     case kCmdTREE:
     case kCmdUTREE: {
         const int error = TheTrees.ReadTrees(s, command == kCmdTREE);
@@ -210,7 +209,7 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
         return 0;
     }
     default:
-        return ReaderError::CommandMisused;
+        return kErrCommandMisused;
     }
 }
 
@@ -218,7 +217,7 @@ int Profile::openImportFile(const std::string& fileName, std::ifstream& file) co
     file.open(ResolveImportPath(fileName), std::ios::binary);
     if (file) return 0;
     SaveToken(fileName.c_str());
-    return ReaderError::OpenImport;
+    return kErrOpenImport;
 }
 
 void Profile::adoptComments(NEXUSReader& r) {
