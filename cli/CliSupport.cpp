@@ -109,7 +109,11 @@ bool SaveProject(ReconcileProject& project, const std::string& path) {
                   ReconcileProject::kSaveCannotReplace == int(AtomicWrite::kCannotReplace));
     const int result = project.Save(path);
     if (result == ReconcileProject::kSaved) return true;
-    ReportWriteFailure(path, static_cast<AtomicWrite>(result));
+    if (result == ReconcileProject::kSaveStopped)
+        std::cerr << "qnl: saving " << Printable(path)
+                  << " was stopped; the file was left as it was\n";
+    else
+        ReportWriteFailure(path, static_cast<AtomicWrite>(result));
     return false;
 }
 
