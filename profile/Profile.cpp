@@ -7,6 +7,7 @@
 #include "NameForms.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
+#include "SavedAt.h"
 #include "VPort.h"
 
 #include <algorithm>
@@ -17,22 +18,6 @@
 #include <ostream>
 
 namespace {
-
-/// The local time as 24 characters, "Wed Jun  3 09:05:01 1998". Names are English whatever
-/// the process's locale, as the line is part of the file format.
-std::string SavedAtText(std::time_t now) {
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr) return std::string(24, ' ');
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %4d",
-                  kDays[std::clamp(local->tm_wday, 0, 6)],
-                  kMonths[std::clamp(local->tm_mon, 0, 11)], local->tm_mday, local->tm_hour,
-                  local->tm_min, local->tm_sec, local->tm_year + 1900);
-    return text;
-}
 
 /// The import format a FILETYPE word names, 0 for none.
 int ImportFormatOf(const std::string& word) {
