@@ -169,13 +169,16 @@ void ReconciledNode::Draw(treeplot& tp) {
     const unsigned style = tp.style;
     port.SelectAFont(IsLeaf() ? tp.labelfont : tp.edgefont);
     const int h = port.FontHeight() / 2;
+    const VPoint xy = GetXY();
     const int x = xy.x, y = xy.y;
+    const Node* anc = GetAnc();
+    Node* child = GetChild();
 
     SetPenStyle();
     if ((style & TS_SLANT) && anc) {
-        port.DrawLine(xy, anc->xy);
+        port.DrawLine(xy, anc->GetXY());
     } else if ((style & TS_RECT) && anc) {
-        port.DrawLine(xy, VPoint{anc->xy.x, y});
+        port.DrawLine(xy, VPoint{anc->GetXY().x, y});
     }
 
     // Each connector shows its child's lineage, so a lost lineage is dotted all the way
@@ -183,26 +186,26 @@ void ReconciledNode::Draw(treeplot& tp) {
     if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
         Node* last = LastChild(this);
         ReconciledTree::Reconciled(child)->SetPenStyle();
-        port.DrawLine(VPoint{x, y}, VPoint{x, child->xy.y});
+        port.DrawLine(VPoint{x, y}, VPoint{x, child->GetXY().y});
         ReconciledTree::Reconciled(last)->SetPenStyle();
-        port.DrawLine(VPoint{x, y}, VPoint{x, last->xy.y});
+        port.DrawLine(VPoint{x, y}, VPoint{x, last->GetXY().y});
         SetPenStyle();
     }
 
     if (IsLeaf() || (style & (TS_INTERNAL_LABELS | TS_LABELS_ONLY))) {
-        const std::string text = (style & TS_LABELS_ONLY) ? label : LabelOrNumber();
+        const std::string text = (style & TS_LABELS_ONLY) ? GetLabelText() : LabelOrNumber();
         const int half = port.MaxCharWidth() / 2;
         VRect box(x, y - h, x + port.TextWidth(text) + 2, y + h);
         box.Offset(half, 0);
         DrawLabelText(port, box, text);
-        labelxy = VPoint{box.right, y};
+        SetLabelXY(VPoint{box.right, y});
         if (IsLeaf() && IsPresent()) {
             const int left = box.left + DeviceOffset(tp.scale);
             const VRect geneBox(left, y - h, left + port.TextWidth(AssociateLabel) + 2, y + h);
             DrawLabelText(port, geneBox, AssociateLabel);
         }
     } else {
-        labelxy = xy;
+        SetLabelXY(xy);
     }
 
     if (IsFlag(NF_DUPLICATION)) {

@@ -205,9 +205,10 @@ double RadialEdgeAngle(double dx, double dy) {
 
 std::string RadialText(const Node& node, unsigned style) {
     if (!node.GetAnc()) return {};
-    if (node.IsLeaf()) return node.label;
-    if (style & TS_LABELS_ONLY) return node.label;
-    if ((style & TS_EDGE_VALUES) && node.EdgeLength > 0) return IntegerPart(node.EdgeLength);
+    if (node.IsLeaf()) return node.GetLabelText();
+    if (style & TS_LABELS_ONLY) return node.GetLabelText();
+    if ((style & TS_EDGE_VALUES) && node.GetEdgeLength() > 0)
+        return IntegerPart(node.GetEdgeLength());
     return {};
 }
 
@@ -230,7 +231,7 @@ bool RadialLeafLabelBox(const Node& leaf, unsigned style, VRect& box) {
     VPort& port = GetVPort();
     const int height = port.FontHeight();
     const int half = port.MaxCharWidth() / 2;
-    const double dx = leaf.x - anc->x, dy = leaf.y - anc->y;
+    const double dx = leaf.GetX() - anc->GetX(), dy = leaf.GetY() - anc->GetY();
 
     if (style & TS_ROTATE_LABELS) {
         // The text runs from its start along the edge's direction, half a font height to
