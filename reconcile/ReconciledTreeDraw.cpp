@@ -15,13 +15,6 @@ void SetLineageWidth(VPort& port) {
     port.SetWidePenWidth(kLineagePenWidth);
 }
 
-Node* LastChild(const Node* n) {
-    Node* c = n->GetChild();
-    while (c && c->GetSibling())
-        c = c->GetSibling();
-    return c;
-}
-
 /// Labels never erase what lies under their box: they are drawn with a transparent
 /// background.
 void DrawLabelText(VPort& port, const VRect& box, const std::string& text) {
@@ -184,7 +177,7 @@ void ReconciledNode::Draw(treeplot& tp) {
     // Each connector shows its child's lineage, so a lost lineage is dotted all the way
     // from the node that lost it.
     if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
-        Node* last = LastChild(this);
+        Node* last = GetLastChild();
         ReconciledTree::Reconciled(child)->SetPenStyle();
         port.DrawLine(VPoint{x, y}, VPoint{x, child->GetXY().y});
         ReconciledTree::Reconciled(last)->SetPenStyle();

@@ -130,6 +130,8 @@ public:
     bool IsTheChild() const { return anc && anc->child == this; }
 
     Node* GetRightMostSibling();
+    /// The last of the children; null for a node without children.
+    Node* GetLastChild() const { return child ? child->GetRightMostSibling() : nullptr; }
     /// The sibling immediately to the left; null for a first child.
     Node* LeftSiblingOf();
     /// Counts the children, stores the count in degree and returns it.

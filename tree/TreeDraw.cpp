@@ -14,13 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-Node* LastChild(const Node* n) {
-    Node* c = n->GetChild();
-    while (c && c->GetSibling())
-        c = c->GetSibling();
-    return c;
-}
-
 /// Appends n's subtree to order in pre-order and records each node's subtree size (in
 /// nodes) at the node's position; returns n's subtree size.
 int collectPreOrder(Node* n, std::vector<Node*>& order, std::vector<int>& size) {
@@ -337,7 +330,7 @@ void Tree::getLeafAngles(Node* n) {
             continue;
         }
         getLeafAngles(n->GetChild());
-        n->SetHeight((n->GetChild()->GetHeight() + LastChild(n)->GetHeight()) / 2);
+        n->SetHeight((n->GetChild()->GetHeight() + n->GetLastChild()->GetHeight()) / 2);
     }
 }
 
