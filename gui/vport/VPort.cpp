@@ -409,25 +409,18 @@ bool VPort::StartDoc(std::string_view jobName, int fromPage, int toPage) {
 }
 
 bool VPort::StartPage() {
-    if (!printing_) return false;
-    const int code = backend_->StartPage();
-    if (code != 0) {
-        PrintFailure("NEWFRAME", code);
-        AbortPrinting();
-        return false;
-    }
-    return true;
+    return printing_ && PageStepDone(backend_->StartPage());
 }
 
 bool VPort::EndPage() {
-    if (!printing_) return false;
-    const int code = backend_->EndPage();
-    if (code != 0) {
-        PrintFailure("NEWFRAME", code);
-        AbortPrinting();
-        return false;
-    }
-    return true;
+    return printing_ && PageStepDone(backend_->EndPage());
+}
+
+bool VPort::PageStepDone(int code) {
+    if (code == 0) return true;
+    PrintFailure("NEWFRAME", code);
+    AbortPrinting();
+    return false;
 }
 
 bool VPort::EndDoc() {

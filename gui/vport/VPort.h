@@ -181,6 +181,9 @@ private:
     VFontMetrics CurrentMetrics() const;
     void DrawTextRun(const VRect& box, std::string_view text, char align, VColor color);
     void PrintFailure(const char* what, int code);
+    /// True for a page that started or ended (code 0); otherwise reports the failure and
+    /// ends the printing.
+    bool PageStepDone(int code);
     void FinishJob();
 
     VPortBackend* backend_ = nullptr;
