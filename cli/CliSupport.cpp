@@ -127,6 +127,12 @@ std::optional<Criterion> ParseCriterion(const std::string& text) {
     return std::nullopt;
 }
 
+std::optional<Criterion> CriterionOption(const std::string& text) {
+    const auto criterion = ParseCriterion(text);
+    if (!criterion) std::cerr << "qnl: unknown criterion \"" << text << "\" (dl, dup or dc)\n";
+    return criterion;
+}
+
 const char* CriterionName(Criterion c) {
     switch (c) {
     case duplication:
@@ -161,6 +167,16 @@ void AddDCOnOption(CLI::App& cmd, DCOn& on) {
            "or on the species tree restricted to each block's sampled species")
         ->check(CLI::IsMember({full, sampled}))
         ->default_str(full);
+}
+
+void AddCostOptions(CLI::App& cmd, std::string& criterion, std::vector<std::string>& excluded,
+                    DCOn& dcOn) {
+    cmd.add_option("--criterion", criterion,
+                   "dl (duplications and losses), dup (duplications only) or dc (deep "
+                   "coalescences)")
+        ->type_name("dl|dup|dc");
+    cmd.add_option("--exclude", excluded, "Leave a block (number or title) out");
+    AddDCOnOption(cmd, dcOn);
 }
 
 const char* DCOnName(DCOn on) {
