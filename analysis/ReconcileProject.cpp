@@ -131,12 +131,17 @@ void ReconcileProject::PrepareAssociateTrees() {
     }
 }
 
-int ReconcileProject::CostOfHostTree(Tree& species) {
-    int cost = 0;
+SpeciesTreeCosting ReconcileProject::PreparedCosting() {
+    std::vector<const PreparedGeneTree*> genes;
     for (auto& block : blocks) {
-        if (block->IsActive()) cost += block->CostOfTree(species, criterion, dcOn);
+        if (!block->IsActive()) continue;
+        if (const PreparedGeneTree* gene = block->GetPreparedGeneTree()) genes.push_back(gene);
     }
-    return cost;
+    return SpeciesTreeCosting(std::move(genes), criterion, dcOn);
+}
+
+int ReconcileProject::CostOfHostTree(Tree& species) {
+    return PreparedCosting().Cost(species);
 }
 
 ReconcileProject::TotalCosts ReconcileProject::GetTotalCosts() const {

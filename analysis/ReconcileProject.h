@@ -9,6 +9,7 @@
 #include "EncodingStore.h"
 #include "Profile.h"
 #include "SearchType.h"
+#include "SpeciesTreeCosting.h"
 #include "SpeciesTreeCosts.h"
 #include "StopWatch.h"
 #include "Uniform.h"
@@ -162,8 +163,11 @@ public:
     /// Every active block prepares its current gene tree for costing.
     virtual void PrepareAssociateTrees();
     /// Sum over the active blocks of the cost of their prepared gene trees on species under
-    /// the criterion. Changes the species tree's marks and working fields.
+    /// the criterion. The species tree is only read.
     virtual int CostOfHostTree(Tree& species);
+    /// The costing of species trees over the active blocks' prepared gene trees, under the
+    /// criterion: valid while the blocks keep those gene trees.
+    SpeciesTreeCosting PreparedCosting();
 
     // --- species-tree costs and random species trees
     // Every operation here first prepares the current gene tree of each active block

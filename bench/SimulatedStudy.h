@@ -28,8 +28,7 @@ struct GeneNode {
 /// errors of gene-tree estimation and incomplete lineage sorting do.
 class SimulatedStudy {
 public:
-    SimulatedStudy(long seed, int species, int families, double duplication, double loss,
-                   int blur)
+    SimulatedStudy(long seed, int species, int families, double duplication, double loss, int blur)
         : u_(seed), duplication_(duplication), loss_(loss) {
         speciesTree_.Markovian(u_, species);
         speciesTree_.Update();
@@ -40,8 +39,7 @@ public:
         for (int f = 1; f <= families; ++f)
             addFamily(f, blur);
         // The species tree of the project is a random one, far from the truth.
-        text_ << "BEGIN TREES;\n\tTREE s = " << RandomNewick(u_, species, "S")
-              << ";\nENDBLOCK;\n";
+        text_ << "BEGIN TREES;\n\tTREE s = " << RandomNewick(u_, species, "S") << ";\nENDBLOCK;\n";
     }
 
     std::string Text() const { return text_.str(); }

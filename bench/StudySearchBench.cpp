@@ -28,8 +28,8 @@ public:
     explicit StudyProject(int species) {
         // About 60 genes a family on either tree: more losses on the larger one.
         const bench::SimulatedStudy study(species == 50 ? 20240613 : 20240614, species, kFamilies,
-                                          species == 50 ? 0.10 : 0.05,
-                                          species == 50 ? 0.08 : 0.10, 3);
+                                          species == 50 ? 0.10 : 0.05, species == 50 ? 0.08 : 0.10,
+                                          3);
         genes = study.Genes();
         std::istringstream in(study.Text());
         if (ReadStream(&in) != 0) std::abort();

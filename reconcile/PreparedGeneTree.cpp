@@ -54,7 +54,8 @@ PreparedGeneTree::PreparedGeneTree(const AssociateTree& gene, bool restricted)
             continue;
         }
         Bitset range = static_cast<const AssociateNode*>(nodes[g])->GetHostRangeSet();
-        for (int h = range.GetFirstElement(); h > 0; h = range.IsMore() ? range.GetNextElement() : 0)
+        for (int h = range.GetFirstElement(); h > 0;
+             h = range.IsMore() ? range.GetNextElement() : 0)
             hosts_[g].push_back(h);
         if (hosts_[g].size() == 1)
             singleSpecies_[g] = hosts_[g][0];

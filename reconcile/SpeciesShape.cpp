@@ -91,7 +91,8 @@ bool SpeciesShape::Assign(const Tree& tree) {
         met.push_back(n);
         parentAt.push_back(parent);
         // A leaf without a leaf number is refused by build, as is any number out of range.
-        leafNumberAt.push_back(n->GetChild() ? 0 : (n->GetLeafNumber() != 0 ? n->GetLeafNumber() : -1));
+        leafNumberAt.push_back(n->GetChild() ? 0
+                                             : (n->GetLeafNumber() != 0 ? n->GetLeafNumber() : -1));
         children.clear();
         for (const Node* c = n->GetChild(); c; c = c->GetSibling())
             children.push_back(c);
