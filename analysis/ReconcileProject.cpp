@@ -165,3 +165,24 @@ std::string ReconcileProject::GetTotalCostString() const {
                   total.sortingEvents, total.deepCoalescences);
     return text;
 }
+
+// ------------------------------------------------------------------ search
+
+SearchSubject ReconcileProject::GetSearchSubject() {
+    SearchSubject subject;
+    subject.species = HostProfile.get();
+    subject.constraint = constraint.get();
+    subject.random = &rng;
+    subject.currentSpeciesTree = currentHostTree;
+    for (const auto& block : blocks) {
+        if (block->IsActive()) subject.includedBlocks.push_back(block->GetTitle());
+    }
+    subject.numBlocks = GetNumBlocks();
+    subject.dcOn = dcOn;
+    return subject;
+}
+
+void ReconcileProject::PrepareSearchCosts() {
+    PrepareAssociateTrees();
+    searchCosting = PreparedCosting();
+}

@@ -1,19 +1,24 @@
 // The rearrangements of the heuristic search. Each is made in place on workTree, costed
 // and undone exactly (same nodes, same child order), so that the walks over the tree go on
 // undisturbed and no tree is ever copied.
-#include "ReconcileProject.h"
+#include "SpeciesTreeSearch.h"
 
+#include "SearchCostSource.h"
 #include "SearchMonitor.h"
 
 #include <vector>
 
-bool ReconcileProject::isConstraintGroup(const Node* p) const {
+bool SpeciesTreeSearch::isConstraintGroup(const Node* p) const {
     return enforce && p->IsFlag(NF_LOST);
 }
 
-void ReconcileProject::DoCost() {
+void SpeciesTreeSearch::DoCost() {
     workTree->Update();
-    const int c = CostOfHostTree(*workTree);
+    DoCost(costs.CostOfSpeciesTree(*workTree));
+}
+
+void SpeciesTreeSearch::DoCost(int c) {
+    if (observer) observer(*workTree);
     if (c > bestCost) return;
     // An equal tree is encoded only when it may be retained: most rearrangements on a
     // plateau would otherwise be encoded for nothing.
@@ -46,11 +51,11 @@ void ReconcileProject::DoCost() {
 
 // ------------------------------------------------------------------ nni
 
-void ReconcileProject::DoNNI() {
+void SpeciesTreeSearch::DoNNI() {
     if (workTree) nniTraverse(workTree->GetRoot());
 }
 
-void ReconcileProject::nniTraverse(Node* p) {
+void SpeciesTreeSearch::nniTraverse(Node* p) {
     // Siblings in a loop, children by recursion: the depth is that of the tree.
     for (; p; p = p->GetSibling()) {
         if (halted || (improved && !steepest)) return;
@@ -59,7 +64,7 @@ void ReconcileProject::nniTraverse(Node* p) {
     }
 }
 
-void ReconcileProject::an_nni(Node* x) {
+void SpeciesTreeSearch::an_nni(Node* x) {
     Node* a = x->GetAnc();
     Node* g = a ? a->GetAnc() : nullptr;
     if (!g) return;
@@ -86,7 +91,7 @@ void ReconcileProject::an_nni(Node* x) {
 
 // ------------------------------------------------------------------ spr
 
-void ReconcileProject::DoSPR() {
+void SpeciesTreeSearch::DoSPR() {
     if (!workTree) return;
     workTree->Update();
     // Costing rebuilds the node array of every rearranged tree, so walk a copy of it.
@@ -97,22 +102,9 @@ void ReconcileProject::DoSPR() {
 
     for (Node* r : snapshot) {
         if (halted || (improved && !steepest)) break;
+        Node* region = sprRegion(r);
+        if (!region) continue;
         Node* parent = r->GetAnc();
-        if (!parent) continue; // the root
-
-        // The region: the smallest group above r, or the whole tree.
-        Node* region = parent;
-        while (region->GetAnc() && !isConstraintGroup(region))
-            region = region->GetAnc();
-        Node* sibling = parent->GetChild() == r ? r->GetSibling() : parent->GetChild();
-        if (!sibling || (sibling->GetSibling() && sibling->GetSibling() != r)) continue;
-        if (region == parent) {
-            // r's parent is a group (or the root): without r it is r's sibling alone, and
-            // r may only move within it, unless the sibling is itself a group.
-            region = sibling;
-            if (isConstraintGroup(sibling)) continue;
-        }
-
         const bool rFirst = r->IsTheChild();
         Node* s = workTree->DetachWithAncestor(r);
         if (!s) continue;
@@ -125,7 +117,26 @@ void ReconcileProject::DoSPR() {
     sprLimit = nullptr;
 }
 
-void ReconcileProject::addPreorder(Node* p, Node* subtree) {
+Node* SpeciesTreeSearch::sprRegion(Node* r) const {
+    Node* parent = r->GetAnc();
+    if (!parent) return nullptr; // the root
+
+    // The region: the smallest group above r, or the whole tree.
+    Node* region = parent;
+    while (region->GetAnc() && !isConstraintGroup(region))
+        region = region->GetAnc();
+    Node* sibling = parent->GetChild() == r ? r->GetSibling() : parent->GetChild();
+    if (!sibling || (sibling->GetSibling() && sibling->GetSibling() != r)) return nullptr;
+    if (region == parent) {
+        // r's parent is a group (or the root): without r it is r's sibling alone, and
+        // r may only move within it, unless the sibling is itself a group.
+        region = sibling;
+        if (isConstraintGroup(sibling)) return nullptr;
+    }
+    return region;
+}
+
+void SpeciesTreeSearch::addPreorder(Node* p, Node* subtree) {
     for (; p; p = p->GetSibling()) {
         if (halted || (improved && !steepest)) return;
         // Another group is neither entered nor joined from directly above; the walk skips it

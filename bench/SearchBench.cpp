@@ -4,6 +4,7 @@
 #include "BinaryTree.h"
 #include "RandomProjectText.h"
 #include "ReconcileProject.h"
+#include "SearchType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ constexpr int kSpecies = 50;
 constexpr int kBlocks = 20;
 constexpr int kGenes = 60;
 
-/// The project with the passes of one climb exposed.
+/// The project, with the passes of one climb driven through its search.
 class BenchProject : public ReconcileProject {
 public:
     BenchProject() {
@@ -26,20 +27,15 @@ public:
     /// Readies the current species tree for one pass under criterion c.
     void Prepare(Criterion c) {
         SetOptimalityCriterion(c);
-        PrepareAssociateTrees();
-        workTree = std::make_unique<BinaryTree>();
-        GetHostProfile()->GetIthTree(0, *workTree);
-        workTree->Update();
-        bestCost = CostOfHostTree(*workTree);
-        steepest = 1;
-        retainEqual = 0;
-        improved = 0;
-        halted = 0;
-        enforce = 0;
-        nRearrangements = 0;
+        auto tree = std::make_unique<BinaryTree>();
+        GetHostProfile()->GetIthTree(0, *tree);
+        SearchType st;
+        st.steepest = 1;
+        st.retainEqual = 0;
+        GetSearch().BeginClimb(std::move(tree), st);
     }
-    void Nni() { DoNNI(); }
-    void Spr() { DoSPR(); }
+    void Nni() { GetSearch().DoNNI(); }
+    void Spr() { GetSearch().DoSPR(); }
 
     bool loaded = false;
 };

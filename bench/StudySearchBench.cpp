@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFamilies = 60;
 
-/// The project with one spr pass over its species tree exposed.
+/// A simulated study, read.
 class StudyProject : public ReconcileProject {
 public:
     explicit StudyProject(int species) {
@@ -35,23 +35,18 @@ public:
         if (ReadStream(&in) != 0) std::abort();
     }
 
-    /// Every spr of the project's species tree, costed, under criterion c; returns the
-    /// number of rearrangements.
+    /// Every spr of the project's species tree, costed, under criterion c (steepest
+    /// ascent: the whole neighbourhood); returns the number of rearrangements.
     int SprNeighbourhood(Criterion c) {
         SetOptimalityCriterion(c);
-        PrepareAssociateTrees();
-        workTree = std::make_unique<BinaryTree>();
-        GetHostProfile()->GetIthTree(0, *workTree);
-        workTree->Update();
-        bestCost = -1; // nothing is kept: the whole neighbourhood is costed
-        steepest = 1;
-        retainEqual = 0;
-        improved = 0;
-        halted = 0;
-        enforce = 0;
-        nRearrangements = 0;
-        DoSPR();
-        return nRearrangements;
+        auto tree = std::make_unique<BinaryTree>();
+        GetHostProfile()->GetIthTree(0, *tree);
+        SearchType st;
+        st.steepest = 1;
+        st.retainEqual = 0;
+        GetSearch().BeginClimb(std::move(tree), st);
+        GetSearch().DoSPR();
+        return GetNumRearrangements();
     }
 
     int genes = 0;
