@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-ReconcileProject::ReconcileProject() = default;
+ReconcileProject::ReconcileProject() {
+    search.SetThreadPool(&pool);
+}
 
 // Blocks observe the species profile, so they go first.
 ReconcileProject::~ReconcileProject() {

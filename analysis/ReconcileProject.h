@@ -11,6 +11,7 @@
 #include "SpeciesTreeCosting.h"
 #include "SpeciesTreeCosts.h"
 #include "SpeciesTreeSearch.h"
+#include "ThreadPool.h"
 #include "Uniform.h"
 #include "VGeometry.h"
 
@@ -253,6 +254,12 @@ public:
     /// Set when the user declined to go on without the constraint.
     int IsConstraintAbandoned() const { return search.IsConstraintAbandoned(); }
 
+    /// The number of threads on which the search, random species trees and the costs of
+    /// the stored species trees run (0: every core, as at construction). Results are the
+    /// same whatever the number.
+    void SetThreads(int threads) { pool.SetThreads(threads); }
+    int GetThreads() const { return pool.Threads(); }
+
     /// The project's random number generator, seeded from the clock at construction; its
     /// state carries from one random run to the next.
     Uniform& GetRandom() { return rng; }
@@ -329,7 +336,8 @@ protected:
     DCOn dcOn = DCOn::full;
     int canDraw = 1;
     std::unique_ptr<EditTree> constraint;
-    // The costing of the running search, and the search.
+    // The threads of the long analyses, the costing of the running search, and the search.
+    ThreadPool pool;
     SpeciesTreeCosting searchCosting;
     SpeciesTreeSearch search{*this};
 };

@@ -170,6 +170,7 @@ void SpeciesTreeSearch::NewOneSearch(SearchType& st, const SearchSubject& subjec
         // some trees would be climbed from twice and others never.
         const std::size_t next = localTrees.size() - 1 - static_cast<std::size_t>(nextToExplore);
         workTree = std::make_unique<BinaryTree>();
+        tables.Clear();
         const int error = localTrees[next].Decode(*workTree);
         nextToExplore--;
         if (error == 0) {
@@ -223,6 +224,7 @@ void SpeciesTreeSearch::BeginClimb(std::unique_ptr<BinaryTree> tree, const Searc
     climbLength = 0;
     nRearrangements = 0;
     workTree = std::move(tree);
+    tables.Clear();
     workTree->Update();
     retainStartingTree();
     EnforceConstraint(*workTree, constraint);

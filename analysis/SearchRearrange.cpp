@@ -5,6 +5,7 @@
 
 #include "SearchCostSource.h"
 #include "SearchMonitor.h"
+#include "ThreadPool.h"
 
 #include <vector>
 
@@ -51,8 +52,32 @@ void SpeciesTreeSearch::DoCost(int c) {
 
 // ------------------------------------------------------------------ nni
 
+bool SpeciesTreeSearch::beginTables() {
+    return tables.Begin(costs.NeighbourhoodCosting(), *workTree, pool);
+}
+
+int SpeciesTreeSearch::tableBatch(std::size_t planned) const {
+    // A steepest pass tries every rearrangement, so every table is needed; otherwise the
+    // pass may end at the first better tree, and each thread computes one table ahead.
+    if (steepest) return static_cast<int>(planned);
+    return pool ? pool->Threads() : 1;
+}
+
 void SpeciesTreeSearch::DoNNI() {
-    if (workTree) nniTraverse(workTree->GetRoot());
+    if (!workTree) return;
+    useTables = beginTables();
+    if (useTables) {
+        // The subtrees an interchange moves, in the order of the walk below.
+        std::vector<int> order;
+        for (int k : tables.Shape().Preorder()) {
+            const Node* a = tables.Shape().NodeOf(k)->GetAnc();
+            if (a && a->GetAnc() && !isConstraintGroup(a)) order.push_back(k);
+        }
+        const int batch = tableBatch(order.size());
+        tables.Plan(std::move(order), batch);
+    }
+    nniTraverse(workTree->GetRoot());
+    useTables = false;
 }
 
 void SpeciesTreeSearch::nniTraverse(Node* p) {
@@ -81,7 +106,10 @@ void SpeciesTreeSearch::an_nni(Node* x) {
     }
     // ((x, r), s) is now (x, (r, s)), with x where it stood among a's children.
     if (!xFirst) workTree->RotateDescendants(a);
-    DoCost();
+    if (useTables)
+        DoCost(tables.For(tables.NumberOf(x))[tables.NumberOf(g)]);
+    else
+        DoCost();
     nRearrangements++;
 
     workTree->DetachWithAncestor(x); // g takes a's place again
@@ -99,11 +127,20 @@ void SpeciesTreeSearch::DoSPR() {
     for (int i = 0; i < workTree->GetNodes(); ++i) {
         if (Node* n = workTree->GetIthNode(i)) snapshot.push_back(n);
     }
+    useTables = beginTables();
+    if (useTables) {
+        std::vector<int> order; // the subtrees pruned, in the order of the walk below
+        for (Node* r : snapshot)
+            if (sprRegion(r)) order.push_back(tables.NumberOf(r));
+        const int batch = tableBatch(order.size());
+        tables.Plan(std::move(order), batch);
+    }
 
     for (Node* r : snapshot) {
         if (halted || (improved && !steepest)) break;
         Node* region = sprRegion(r);
         if (!region) continue;
+        regraftCosts = useTables ? &tables.For(tables.NumberOf(r)) : nullptr;
         Node* parent = r->GetAnc();
         const bool rFirst = r->IsTheChild();
         Node* s = workTree->DetachWithAncestor(r);
@@ -115,6 +152,8 @@ void SpeciesTreeSearch::DoSPR() {
         refreshMonitor();
     }
     sprLimit = nullptr;
+    regraftCosts = nullptr;
+    useTables = false;
 }
 
 Node* SpeciesTreeSearch::sprRegion(Node* r) const {
@@ -145,7 +184,10 @@ void SpeciesTreeSearch::addPreorder(Node* p, Node* subtree) {
         // of the children rather than on the tree.
         if (p == sprLimit || !isConstraintGroup(p)) {
             workTree->AddNodeBelow(subtree, p);
-            DoCost();
+            if (regraftCosts)
+                DoCost((*regraftCosts)[tables.NumberOf(p)]);
+            else
+                DoCost();
             nRearrangements++;
             workTree->DetachWithAncestor(subtree);
             addPreorder(p->GetChild(), subtree);

@@ -5,6 +5,7 @@
 #include "BinaryTree.h"
 #include "DCOn.h"
 #include "EncodingStore.h"
+#include "NeighbourhoodTables.h"
 #include "SearchType.h"
 #include "StopWatch.h"
 
@@ -17,6 +18,7 @@ class EditTree;
 class Node;
 class Profile;
 class SearchCostSource;
+class ThreadPool;
 class Uniform;
 
 /// What one search run works on besides costs, handed over by the project that runs it.
@@ -97,6 +99,9 @@ public:
     void DoSPR();
     /// The tree being rearranged, or null between climbs.
     BinaryTree* GetWorkTree() const { return workTree.get(); }
+    /// The threads on which whole neighbourhoods are costed (null: the caller's alone).
+    /// The pool must outlive the search or be replaced first.
+    void SetThreadPool(ThreadPool* threads) { pool = threads; }
     /// Called with the tree being rearranged, in its rearranged state, for every
     /// rearrangement tried, in order (empty: none).
     void SetRearrangementObserver(std::function<void(Tree&)> observer) {
@@ -151,6 +156,11 @@ private:
     /// The region in which subtree r may be regrafted: the smallest group above it, or the
     /// whole tree; null when r cannot be moved.
     Node* sprRegion(Node* r) const;
+    /// Readies the regraft costs of workTree for a pass; false when each tree must be
+    /// costed on its own.
+    bool beginTables();
+    /// How many tables to compute at once for a pass that may ask for planned of them.
+    int tableBatch(std::size_t planned) const;
     /// Whether p carries the constraint-group mark of an enforced constraint.
     bool isConstraintGroup(const Node* p) const;
     /// Builds the starting tree of a climb in workTree; false when none can be made.
@@ -166,6 +176,12 @@ private:
 
     SearchCostSource& costs;
     std::function<void(Tree&)> observer;
+    ThreadPool* pool = nullptr;
+    // The regraft costs of workTree, used by the pass under way (useTables), and those of
+    // the subtree the spr pass has pruned.
+    NeighbourhoodTables tables;
+    bool useTables = false;
+    const std::vector<int>* regraftCosts = nullptr;
 
     // The tree being rearranged, and the lowest cost of the current climb.
     std::unique_ptr<BinaryTree> workTree;

@@ -52,16 +52,16 @@ RegraftCosts::RegraftCosts(const SpeciesTreeCosting& costing, const SpeciesShape
             const MapCounts counts = CountDuplicationsAndLosses(gene, restriction, state.image);
             state.duplications = counts.duplications;
             state.losses = counts.losses;
-            state.sampledCoalescences = CountDeepCoalescences(species, restriction, gene,
-                                                              state.image, DCOn::sampled,
-                                                              w.map.value);
+            state.sampledCoalescences = CountDeepCoalescences(
+                species, restriction, gene, state.image, DCOn::sampled, w.map.value);
             // How many of the gene tree's species lie below each species node.
             state.sampled.assign(species.Nodes(), 0);
             for (int h : gene.Species())
                 state.sampled[h - 1] = 1;
             const std::vector<int>& preorder = species.Preorder();
             for (auto k = preorder.rbegin(); k != preorder.rend(); ++k)
-                if (species.Parent(*k) != kNone) state.sampled[species.Parent(*k)] += state.sampled[*k];
+                if (species.Parent(*k) != kNone)
+                    state.sampled[species.Parent(*k)] += state.sampled[*k];
         }
     }
     std::sort(byTreeMap_.begin(), byTreeMap_.end());
@@ -273,9 +273,10 @@ void RegraftCosts::costGene(int i, int v, std::vector<int>& costs, Work& w) cons
         }
         w.keptPath.assign(n, 0); // root-path totals of the mixed images over kept nodes
         for (int y : order)
-            w.keptPath[y] = y == rootR ? 0
-                                       : w.keptPath[parentR[y]] +
-                                             (w.kept[y] && y != restrictedRoot ? w.mixedBelow[y] : 0);
+            w.keptPath[y] = y == rootR
+                                ? 0
+                                : w.keptPath[parentR[y]] +
+                                      (w.kept[y] && y != restrictedRoot ? w.mixedBelow[y] : 0);
         const int internals = gene.Internals();
         for (int y : order) {
             const int at = w.representative[w.lowestSampled[y]];
@@ -348,7 +349,8 @@ void RegraftCosts::costGene(int i, int v, std::vector<int>& costs, Work& w) cons
             rootDepth = depthR[lca_(y, w.sigma[root])];
             break;
         }
-        const int carrying = sampledInP + sampledInR + (inPruned > 0 && y != rootR ? w.unsampled[parentR[y]] : 0) +
+        const int carrying = sampledInP + sampledInR +
+                             (inPruned > 0 && y != rootR ? w.unsampled[parentR[y]] : 0) +
                              (inPruned + w.sampledR[y] > 0 ? 1 : 0) - rootDepth - 1;
         costs[y] += lineageSum(y) - carrying;
     }
