@@ -316,6 +316,11 @@ protected:
     /// Names token, which ended at position end, as the offending one; returns error.
     int pointAt(int error, const std::string& token, long end);
     int readTaxaBlock(NEXUSReader& r);
+    /// The costs of the first count shapes, on the pool's threads.
+    std::vector<int> costInParallel(const SpeciesTreeCosting& costing,
+                                    const std::vector<SpeciesShape>& shapes, int count);
+    /// How many species trees the long runs cost at once.
+    int treesPerBatch() const;
     int readConstraintBlock(NEXUSReader& r);
 
     int haveTrees = 0;

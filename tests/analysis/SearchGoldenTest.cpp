@@ -39,6 +39,10 @@ const CriterionCase kCriteria[] = {
     {"dc_sampled.txt", deep_coalescence, DCOn::sampled},
 };
 
+void PrintTo(const CriterionCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
 const char* PerturbationName(int perturbation) {
     return SearchType::TextOf(perturbation).name;
 }
