@@ -1,5 +1,7 @@
 #include "ProgressDialog.h"
 
+#include "UserPrompts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -107,8 +109,12 @@ void ProgressDialog::Service() {
     serviced_.start();
 }
 
+bool ProgressDialog::ServiceDue() const {
+    return !serviced_.isValid() || serviced_.elapsed() >= kServiceMs;
+}
+
 bool ProgressDialog::StopRequested() {
-    if (!serviced_.isValid() || serviced_.elapsed() >= kServiceMs) Service();
+    if (ServiceDue()) Service();
     return stopped_;
 }
 
@@ -117,7 +123,18 @@ void ProgressDialog::WaitForOK() {
     waiting_ = true;
     stop_->setText(QStringLiteral("OK"));
     QApplication::beep();
-    exec();
+    Prompts().Exec(*this);
+}
+
+void ProgressDialog::AddFields(QWidget* fields) {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(stop_), fields);
+    fields->show(); // the dialog may be up already
+    adjustSize();
+}
+
+void ProgressDialog::HideMeter() {
+    meter_->hide();
 }
 
 void ProgressDialog::reject() {
