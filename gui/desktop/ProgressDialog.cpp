@@ -130,7 +130,10 @@ void ProgressDialog::AddFields(QWidget* fields) {
     auto* box = static_cast<QVBoxLayout*>(layout());
     box->insertWidget(box->indexOf(stop_), fields);
     fields->show(); // the dialog may be up already
-    adjustSize();
+    // Room for every field: adjustSize would keep the dialog within part of the screen, and
+    // the dialog's own minimum width keeps the layout from asking for more.
+    setMinimumWidth(std::max(minimumWidth(), box->minimumSize().width()));
+    resize(sizeHint().expandedTo(minimumSize()));
 }
 
 void ProgressDialog::HideMeter() {
