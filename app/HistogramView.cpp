@@ -3,7 +3,9 @@
 #include <ostream>
 
 HistogramView::HistogramView(std::unique_ptr<Histogram> histogram, QWidget* parent)
-    : VViewWindow(parent), histogram_(std::move(histogram)) {}
+    : VViewWindow(parent), histogram_(std::move(histogram)) {
+    resize(640, 440);
+}
 
 void HistogramView::SetHistogramPaint(bool on) {
     if (histogram_ == nullptr) return;

@@ -88,6 +88,8 @@ SearchDialog::SearchDialog(SearchType& options, bool haveConstraint, QWidget* pa
     perturbations_[static_cast<std::size_t>(chosen)]->setChecked(true);
     connect(currentStart_, &QRadioButton::toggled, this, &SearchDialog::UpdateSeed);
     UpdateSeed();
+    searches_->selectAll();
+    searches_->setFocus();
 }
 
 void SearchDialog::UpdateSeed() {
