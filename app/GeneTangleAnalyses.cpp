@@ -2,6 +2,7 @@
 // under a modal progress dialog, and shows what it found in the log, in a chart window or in
 // the project's windows.
 #include "AtomicFile.h"
+#include "BusyCursor.h"
 #include "GeneTangleView.h"
 #include "HistogramView.h"
 #include "IncludeExcludeDialog.h"
@@ -18,21 +19,11 @@
 #include "VDocument.h"
 #include "VFrame.h"
 
-#include <QApplication>
 #include <QComboBox>
 
 #include <sstream>
 
 namespace {
-
-/// The busy cursor for the lifetime of the guard.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 /// The project may not be drawn while a run changes it; afterwards its windows draw again.
 class NoDrawing {

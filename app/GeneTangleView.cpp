@@ -88,23 +88,25 @@ void GeneTangleView::ProjectChanged() {
 
 // ------------------------------------------------------------------ lists
 
-void GeneTangleView::FillHostTreeList() {
-    if (project_ == nullptr) return;
-    ComboBoxControl list(*hostTreeList_);
+void GeneTangleView::FillTreeList(QComboBox& combo, int (ReconcileProject::*names)(NameList&),
+                                  int current) {
+    ComboBoxControl list(combo);
     list.Clear();
-    const int answer = project_->ListHostTreeNames(list);
+    const int answer = (project_->*names)(list);
     if (answer < 0) ShowError(Profile::ListTreeNamesMessage(answer));
-    list.SelectItem(project_->GetHostTree());
+    list.SelectItem(current);
+}
+
+void GeneTangleView::FillHostTreeList() {
+    if (project_ != nullptr)
+        FillTreeList(*hostTreeList_, &ReconcileProject::ListHostTreeNames, project_->GetHostTree());
 }
 
 void GeneTangleView::FillAssociateTreeList() {
     if (project_ == nullptr) return;
-    ComboBoxControl list(*associateTreeList_);
-    list.Clear();
-    const int answer = project_->ListAssociateTreeNames(list);
-    if (answer < 0) ShowError(Profile::ListTreeNamesMessage(answer));
-    if (const AssociateProfile* block = project_->GetIthBlock(project_->GetCurrentBlock()))
-        list.SelectItem(block->GetCurrentTreeNumber());
+    const AssociateProfile* block = project_->GetIthBlock(project_->GetCurrentBlock());
+    FillTreeList(*associateTreeList_, &ReconcileProject::ListAssociateTreeNames,
+                 block != nullptr ? block->GetCurrentTreeNumber() : 0);
 }
 
 void GeneTangleView::CurrentBlockChanged() {

@@ -10,6 +10,7 @@
 
 class Histogram;
 class HistogramView;
+class NameList;
 class QComboBox;
 
 /// The species-tree window: the current species tree beside the current gene tree of the
@@ -72,6 +73,8 @@ private:
     void PrintTrees();
 
     QWidget* DialogParent();
+    /// Fills combo with the names the project lists, entry current selected.
+    void FillTreeList(QComboBox& combo, int (ReconcileProject::*names)(NameList&), int current);
     void FillHostTreeList();
     void FillAssociateTreeList();
     void ChooseHostTree();
