@@ -101,7 +101,7 @@ void GeneTangleView::Search() {
         ComboBoxControl list(*hostTreeList_);
         const int answer = project_->RebuildHostTreeNames(list);
         if (answer < 0) ShowError(Profile::ListTreeNamesMessage(answer));
-        project_->ReconcileCurrentTrees();
+        ReconcileBlocks();
         if (Document() != nullptr) Document()->SetModified(true);
     }
     ProjectChangedForAll(); // windows asked to draw during the run drew nothing

@@ -56,7 +56,7 @@ GeneTangleView::GeneTangleView(ReconcileProject* project, QWidget* parent)
             [this] { OnMenuCommand(kCmdHostTreeList); });
     connect(associateTreeList_, &QComboBox::activated, this,
             [this] { OnMenuCommand(kCmdAssociateTreeList); });
-    if (project_ != nullptr) project_->ReconcileCurrentTrees();
+    ReconcileBlocks();
     FillHostTreeList();
     FillAssociateTreeList();
     SetStatusText(QString());
@@ -86,6 +86,21 @@ void GeneTangleView::ProjectChanged() {
     Redraw();
 }
 
+void GeneTangleView::ReconcileBlocks() {
+    if (project_ == nullptr) return;
+    // A reconciled tree holds a copy of the species subtree for every duplication: only the
+    // blocks whose windows draw one get it, and the others are counted (for the total), so
+    // that projects of thousands of blocks fit in memory.
+    const auto* document = dynamic_cast<const QuenlithDoc*>(Document());
+    for (int i = 0; i < project_->GetNumBlocks(); ++i) {
+        AssociateProfile* block = project_->GetIthBlock(i);
+        if (document != nullptr && document->GeneWindow(i) != nullptr)
+            block->ReconcileTrees(project_->GetHostTree(), -1, project_->GetDCOn());
+        else
+            block->CountTrees(project_->GetHostTree(), -1, project_->GetDCOn());
+    }
+}
+
 // ------------------------------------------------------------------ lists
 
 void GeneTangleView::FillTreeList(QComboBox& combo, int (ReconcileProject::*names)(NameList&),
@@ -113,7 +128,7 @@ void GeneTangleView::CurrentBlockChanged() {
     FillAssociateTreeList();
     if (geneList_ != nullptr && project_ != nullptr)
         geneList_->setCurrentIndex(project_->GetCurrentBlock());
-    ProjectChanged();
+    Redraw(); // the total over the blocks stays as it was
 }
 
 void GeneTangleView::BlockRenamed(int block) {
@@ -127,7 +142,7 @@ void GeneTangleView::ChooseHostTree() {
     const int i = hostTreeList_->currentIndex();
     if (project_ == nullptr || i < 0 || i >= project_->GetNumHostTrees()) return;
     project_->SetHostTree(i);
-    project_->ReconcileCurrentTrees();
+    ReconcileBlocks();
     ProjectChangedForAll();
 }
 
@@ -139,7 +154,7 @@ void GeneTangleView::ChooseAssociateTree() {
         project_ != nullptr ? project_->GetIthBlock(project_->GetCurrentBlock()) : nullptr;
     if (block == nullptr || i < 0 || i >= block->GetNumTrees()) return;
     project_->SetAssociateTree(i);
-    project_->ReconcileCurrentTrees();
+    ReconcileBlocks();
     ProjectChangedForAll();
 }
 

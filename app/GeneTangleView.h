@@ -72,6 +72,9 @@ private:
     void EditConstraint();
     void PrintTrees();
 
+    /// Reconciles the current trees of the blocks that have a window, and counts the
+    /// others' costs.
+    void ReconcileBlocks();
     QWidget* DialogParent();
     /// Fills combo with the names the project lists, entry current selected.
     void FillTreeList(QComboBox& combo, int (ReconcileProject::*names)(NameList&), int current);

@@ -34,17 +34,19 @@ QStringList Entries(const QComboBox* list) {
     return entries;
 }
 
-/// What `qnl costs` prints for each block: its title and its cost line.
+/// What `qnl costs` prints for each block: its title and its cost line; the total over the
+/// included blocks under "total".
 std::map<QString, QString> QnlCosts(const QString& project, const QStringList& options) {
     QProcess qnl;
     qnl.start(QStringLiteral(QNL_QNL), QStringList{QStringLiteral("costs"), project} + options);
     std::map<QString, QString> costs;
     if (!qnl.waitForFinished(60000) || qnl.exitCode() != 0) return costs;
     const QStringList lines = QString::fromUtf8(qnl.readAllStandardOutput()).split('\n');
-    for (int i = 1; i < lines.size(); ++i)
-        if (lines[i].startsWith(QStringLiteral("  d+l = ")) &&
-            !lines[i - 1].startsWith(QStringLiteral("Species tree ")))
-            costs[lines[i - 1]] = lines[i].mid(2);
+    for (int i = 1; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QStringLiteral("  d+l = "))) continue;
+        const bool total = lines[i - 1].startsWith(QStringLiteral("Species tree "));
+        costs[total ? QStringLiteral("total") : lines[i - 1]] = lines[i].mid(2);
+    }
     return costs;
 }
 
@@ -156,10 +158,12 @@ private slots:
         QCOMPARE(tangle->Project()->GetHostTree(), 1);
         const std::map<QString, QString> expected =
             QnlCosts(ExampleProject(), {QStringLiteral("--species-tree"), QStringLiteral("2")});
-        QCOMPARE(expected.size(), std::size_t{5});
+        QCOMPARE(expected.size(), std::size_t{6});
         for (GeneReconcileView* gene : app.Windows<GeneReconcileView>())
             QCOMPARE(gene->StatusText(), expected.at(gene->Title()));
         QVERIFY(tangle->StatusText() != totalBefore);
+        QCOMPARE(tangle->StatusText(), QStringLiteral("Total over the included blocks: ") +
+                                           expected.at(QStringLiteral("total")));
         QVERIFY(!DocumentOf(tangle)->IsModified()); // the current tree is not part of the file
     }
 
@@ -287,8 +291,13 @@ private slots:
     void blocksBeyondTheFirstSixtyOpenFromAList() {
         AppUnderTest app;
         const int blocks = ReconcileProject::kBlocksWithWindows + 2;
-        GeneTangleView* tangle = OpenProject(app, WriteFamilies(folder_->path(), blocks));
+        const QString path = WriteFamilies(folder_->path(), blocks);
+        GeneTangleView* tangle = OpenProject(app, path);
         QVERIFY(tangle != nullptr);
+        // Blocks without a window are counted, not reconciled, and the total is that of all.
+        QVERIFY(tangle->Project()->GetIthBlock(blocks - 1)->GetReconciliation() == nullptr);
+        QCOMPARE(tangle->StatusText(), QStringLiteral("Total over the included blocks: ") +
+                                           QnlCosts(path, {}).at(QStringLiteral("total")));
         QCOMPARE(static_cast<int>(app.Windows<GeneReconcileView>().size()),
                  ReconcileProject::kBlocksWithWindows);
         QComboBox* genes = tangle->GeneList();
