@@ -216,13 +216,16 @@ private slots:
         const QStringList before{"accepted", "human_gorilla", "gibbon_with_monkeys"};
 
         app.boxes.answers = {kAnswerYes, answer}; // replace the trees; keep those found
-        app.prompts.dialogs << [&app](QDialog& dialog) {
+        bool closedMidRun = true;
+        app.prompts.dialogs << [&app, doc, &closedMidRun](QDialog& dialog) {
             Field(dialog, "searches")->setText(QStringLiteral("50"));
             Child<QRadioButton>(dialog, "userValue")->click();
             Field(dialog, "seed")->setText(QStringLiteral("7"));
             dialog.accept();
-            // Stop is pressed as soon as the progress dialog is up (while it is being made).
-            QTimer::singleShot(0, &app.Frame(), [&app] {
+            // As soon as the progress dialog is up (while it is being made), the document is
+            // asked to close, which it may not while the search runs, and Stop is pressed.
+            QTimer::singleShot(0, &app.Frame(), [&app, doc, &closedMidRun] {
+                closedMidRun = app.Frame().CloseDocument(doc);
                 for (auto* progress : app.Frame().findChildren<ProgressDialog*>())
                     progress->RequestStop();
             });
@@ -240,6 +243,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         app.Command(kCmdHeuristicSearch);
+        QVERIFY(!closedMidRun);
         QCOMPARE(app.boxes.shown.at(app.boxes.shown.size() - 2),
                  std::string("This will replace the host trees currently in memory\nProceed?"));
         QCOMPARE(app.boxes.shown.back(),
