@@ -12,6 +12,9 @@ bool ReconcileProject::isConstraintGroup(const Node* p) const {
 }
 
 void ReconcileProject::DoCost() {
+    // A pass over a large tree costed on many blocks takes long: the monitor is also
+    // serviced between rearrangements whenever it asks to be.
+    if (SearchMonitor().ServiceDue()) refreshMonitor();
     workTree->Update();
     const int c = CostOfHostTree(*workTree);
     if (c > bestCost) return;

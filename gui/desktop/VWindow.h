@@ -44,6 +44,8 @@ public:
     virtual bool ClosesDocument() const { return true; }
     /// False for a window that must stay open (the log).
     virtual bool CanCloseWindow() const { return true; }
+    /// False for a window that closes only with its document: its close box does nothing.
+    virtual bool HasCloseBox() const { return true; }
     /// Text the user changed since it was last saved.
     virtual bool IsDirty() const { return false; }
     virtual void ClearDirty() {}

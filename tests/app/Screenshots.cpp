@@ -1,6 +1,7 @@
 // Pictures of the program for the README: the frame with the example project open, the
-// File menu, a text editor, and the print preview of a gene tree. Drawn offscreen, so that
-// they can be made on a machine without a display:
+// File menu, a text editor, the print preview of a gene tree, the species-tree window, a
+// reconciled gene tree, a heuristic search under way and a chart of random trees. Drawn
+// offscreen, so that they can be made on a machine without a display:
 //
 //     app_screenshots PROJECT FOLDER
 
@@ -9,15 +10,19 @@
 #include "EditWindow.h"
 #include "ProjectViews.h"
 #include "QtTestMain.h"
+#include "SearchProgressDialog.h"
 #include "VMultipagePreview.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <iostream>
 
@@ -31,6 +36,72 @@ bool Save(QWidget& widget, const QDir& folder, const char* name) {
     }
     std::cout << path.toStdString() << "\n";
     return true;
+}
+
+// The species-tree window, a gene tree, a search under way and a chart, each on its own.
+bool ShootAnalyses(AppUnderTest& app, const QDir& folder) {
+    MyFrame& frame = app.Frame();
+    GeneTangleView* tangle = app.Windows<GeneTangleView>().front();
+    QWidget* tangleFrame = tangle->parentWidget();
+    tangleFrame->setGeometry(0, 0, 760, 540);
+    tangleFrame->raise();
+    frame.ActivateWindow(tangle);
+    QCoreApplication::processEvents();
+    bool ok = Save(*tangleFrame, folder, "species-tree-window.png");
+
+    GeneReconcileView* gene = app.Windows<GeneReconcileView>().front();
+    gene->parentWidget()->setGeometry(0, 0, 700, 600);
+    frame.ActivateWindow(gene);
+    gene->parentWidget()->raise();
+    QCoreApplication::processEvents();
+    ok = Save(*gene->parentWidget(), folder, "gene-tree-window.png") && ok;
+
+    // A search of many climbs from random trees, pictured once a few climbs are done and
+    // then stopped; its trees are not kept.
+    frame.ActivateWindow(tangle);
+    app.boxes.answers = {kAnswerYes, kAnswerNo};
+    bool shot = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* progress : frame.findChildren<SearchProgressDialog*>()) {
+            const int search = progress->FieldText(QStringLiteral("Search number:"))
+                                   .section(QLatin1Char(' '), 0, 0)
+                                   .toInt();
+            if (shot || search < 40) continue;
+            shot = Save(*progress, folder, "search-progress.png");
+            progress->RequestStop();
+        }
+    });
+    app.prompts.dialogs << [&watch](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("searches"))->setText(QStringLiteral("5000"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("userValue"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("seed"))->setText(QStringLiteral("2718"));
+        dialog.accept();
+        watch.start(0);
+        return dialog.result();
+    };
+    app.Command(kCmdHeuristicSearch);
+    watch.stop();
+    if (!shot) std::cerr << "app_screenshots: the search ended before it was pictured\n";
+    ok = shot && ok;
+
+    // The costs of 1000 random species trees against the accepted species tree.
+    frame.ActivateWindow(tangle);
+    app.prompts.dialogs << [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("trees"))->setText(QStringLiteral("1000"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("userValue"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("seed"))->setText(QStringLiteral("31415"));
+        dialog.accept();
+        return dialog.result();
+    };
+    app.Command(kCmdRandomSpeciesTrees);
+    const auto charts = app.Windows<HistogramView>();
+    if (charts.empty()) return false;
+    QWidget* chart = charts.front()->parentWidget();
+    chart->setGeometry(40, 40, 680, 460);
+    chart->raise();
+    QCoreApplication::processEvents();
+    return Save(*chart, folder, "chart-window.png") && ok;
 }
 
 int Shoot(const QString& project, const QDir& folder) {
@@ -85,7 +156,8 @@ int Shoot(const QString& project, const QDir& folder) {
     preview.PreviewWidget()->fitInView();
     QCoreApplication::processEvents();
     ok = Save(preview, folder, "print-preview.png") && ok;
-    return ok ? 0 : 1;
+    preview.hide();
+    return ShootAnalyses(app, folder) && ok ? 0 : 1;
 }
 
 // The offscreen platform says what it cannot do (raise windows, grab the keyboard) at every

@@ -4,12 +4,14 @@
 #include "MessageBoxes.h"
 #include "UserPrompts.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QList>
 #include <QPrinter>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,10 +50,18 @@ public:
         asked << QStringLiteral("Font");
         return false;
     }
+    /// The program's own dialogs: the next entry of dialogs plays the user (fills the
+    /// fields, presses OK or Cancel) and returns what exec would have.
+    int Exec(QDialog& dialog) override {
+        asked << dialog.windowTitle();
+        if (dialogs.isEmpty()) return QDialog::Rejected;
+        return dialogs.takeFirst()(dialog);
+    }
 
     QStringList openFiles;
     QStringList saveFiles;
     QList<int> choices;
+    QList<std::function<int(QDialog&)>> dialogs;
     QString printTo;
     QStringList asked;
     QStringList filters;
