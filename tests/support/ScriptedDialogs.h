@@ -38,6 +38,8 @@ public:
         if (printTo.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
+        printer.setPrintRange(printFirstPage > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        if (printFirstPage > 0) printer.setFromTo(printFirstPage, printLastPage);
         return true;
     }
     bool PageSetup(QWidget*, QPrinter&) override {
@@ -53,6 +55,8 @@ public:
     QStringList saveFiles;
     QList<int> choices;
     QString printTo;
+    int printFirstPage = 0; // a range of pages chosen in the print dialog, when > 0
+    int printLastPage = 0;
     QStringList asked;
     QStringList filters;
 };
