@@ -2,6 +2,7 @@
 
 #include "AssociateProfile.h"
 #include "ReconcileProject.h"
+#include "TreeEditLinks.h"
 #include "VPort.h"
 
 namespace {
@@ -25,6 +26,15 @@ void GeneTangleView::Draw(VRect& r) {
     r.SetBottom(r.GetBottom() - port.FontHeight());
     port.WidePen(2);
     project_->DrawTanglegram(r, ViewFont(), kTanglegramStyle, IsPrinting() ? 1 : 0);
+}
+
+// Edit constraint (45) and Print species trees (56): the tree editor and Print Trees.
+bool GeneTangleView::QueryCommand(int id, CommandState& state) const {
+    return QueryTreeLinkCommand(*this, id, state) || QuenlithView::QueryCommand(id, state);
+}
+
+bool GeneTangleView::OnMenuCommand(int id) {
+    return RunTreeLinkCommand(*this, id) || QuenlithView::OnMenuCommand(id);
 }
 
 GeneReconcileView::GeneReconcileView(ReconcileProject* project, AssociateProfile* block,

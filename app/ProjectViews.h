@@ -30,6 +30,8 @@ class GeneTangleView : public QuenlithView {
 public:
     explicit GeneTangleView(ReconcileProject* project, QWidget* parent = nullptr);
     void Draw(VRect& r) override;
+    bool QueryCommand(int id, CommandState& state) const override;
+    bool OnMenuCommand(int id) override;
 };
 
 /// The gene-tree window of one block: its current gene tree reconciled with the current

@@ -138,6 +138,10 @@ VRect VViewWindow::DrawingRect() const {
     return VRect(0, 0, canvas_->width(), canvas_->height());
 }
 
+QWidget* VViewWindow::DrawingArea() const {
+    return canvas_;
+}
+
 void VViewWindow::SetViewFont(const VFont* font) {
     if (font == nullptr || font == viewFont_) return;
     viewFont_ = font;

@@ -47,8 +47,9 @@ public:
     void DrawOnWindow(const std::function<void(VPort&)>& draw);
     /// Paints the window again with what DrawOverlay draws now on top of the drawing.
     void UpdateOverlay();
-    /// The drawing area in window units.
+    /// The drawing area in window units, and its widget (which gets the mouse).
     VRect DrawingRect() const;
+    QWidget* DrawingArea() const;
 
     const VFont* ViewFont() const { return viewFont_; }
     void SetViewFont(const VFont* font);

@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
                       {{"CommandTableTest", MakeCommandTableTest},
                        {"StartupTest", MakeStartupTest},
                        {"DocumentTest", MakeDocumentTest},
-                       {"LogWindowTest", MakeLogWindowTest}});
+                       {"LogWindowTest", MakeLogWindowTest},
+                       {"TreeEditorTest", MakeTreeEditorTest}});
 }
