@@ -53,7 +53,8 @@ void GridChooser::paintEvent(QPaintEvent*) {
         for (int col = 0; col < kMaxCols; ++col) {
             const bool chosen = row < rows_ && col < cols_;
             const QRect cell = CellRect(row, col);
-            painter.fillRect(cell, chosen ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window));
+            painter.fillRect(cell,
+                             chosen ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window));
             painter.setPen(chosen ? pal.color(QPalette::Dark) : pal.color(QPalette::Mid));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
         }

@@ -344,8 +344,8 @@ void VPrintTreeDialog::Draw(VRect& r) {
 void VPrintTreeDialog::GetPreviewPicture() {
     BusyCursor busy;
     QByteArray png;
-    if (RenderPicture(PictureFormat::Png, PrinterPictureArea(1),
-                      [this](VRect& r) { Draw(r); }, png))
+    if (RenderPicture(
+            PictureFormat::Png, PrinterPictureArea(1), [this](VRect& r) { Draw(r); }, png))
         preview_ = QImage::fromData(png, "PNG");
     else
         preview_ = QImage();
@@ -419,8 +419,8 @@ int VPrintTreeDialog::DoFont(int id) {
 }
 
 int VPrintTreeDialog::DoInternals() {
-    style_ = internalLabels_->isChecked() ? style_ | kInternalLabelsBit
-                                          : style_ & ~kInternalLabelsBit;
+    style_ =
+        internalLabels_->isChecked() ? style_ | kInternalLabelsBit : style_ & ~kInternalLabelsBit;
     return 1;
 }
 
@@ -444,8 +444,7 @@ QString VPrintTreeDialog::PictureName() const {
 }
 
 bool VPrintTreeDialog::SaveAsPicture() {
-    return SavePictureAs(this, PictureName(), PrinterPictureArea(1),
-                         [this](VRect& r) { Draw(r); });
+    return SavePictureAs(this, PictureName(), PrinterPictureArea(1), [this](VRect& r) { Draw(r); });
 }
 
 bool VPrintTreeDialog::Print() {

@@ -165,7 +165,7 @@ private slots:
         prompts.choices << 1; // "Ladderize left"
         dialog.Button(VPrintTreeDialog::kOrder)->click();
         QCOMPARE(prompts.asked.last(), QStringLiteral("Tree Order"));
-        QCOMPARE(trees.GetLadderType(), Ladder_Left); // the printed trees use it
+        QCOMPARE(trees.GetLadderType(), Ladder_Left);     // the printed trees use it
         dialog.Button(VPrintTreeDialog::kOrder)->click(); // cancelled: nothing changes
         QCOMPARE(trees.GetLadderType(), Ladder_Left);
 
@@ -206,7 +206,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    return RunQtTests(argc, argv, {{"PrintTreesTest", [] { return std::make_unique<PrintTreesTest>(); }}});
+    return RunQtTests(argc, argv,
+                      {{"PrintTreesTest", [] { return std::make_unique<PrintTreesTest>(); }}});
 }
 
 #include "PrintTreesTest.moc"
