@@ -44,19 +44,17 @@ void SmallTree(QPainter& p, const QColor& colour = kInk) {
 /// Draws the picture of tool into a 22 by 22 unit square.
 void DrawTool(QPainter& p, ToolKind tool) {
     switch (tool) {
-    case ToolKind::MoveBranch: {
+    case ToolKind::MoveBranch:
+        // A branch lifted off the tree and dropped onto its upper edge.
         p.setPen(Pen(kInk));
-        p.drawLine(QPointF(3, 14), QPointF(19, 8));
-        p.drawLine(QPointF(3, 14), QPointF(19, 20));
-        p.setPen(Pen(kMoved));
-        p.drawLine(QPointF(9, 3), QPointF(19, 3));
-        QPainterPath path(QPointF(13, 5));
-        path.quadTo(QPointF(14, 13), QPointF(10, 15.5));
-        p.setPen(Pen(kMark, 1.2));
-        p.drawPath(path);
-        ArrowHead(p, QPointF(12, 14), QPointF(9.5, 16), kMark);
+        p.drawLine(QPointF(3, 16), QPointF(19, 9));
+        p.drawLine(QPointF(3, 16), QPointF(19, 21));
+        p.setPen(Pen(kMoved, 1.6));
+        p.drawLine(QPointF(4, 3), QPointF(13, 3));
+        p.setPen(Pen(kMark, 1.3));
+        p.drawLine(QPointF(9, 4.5), QPointF(10.5, 9.5));
+        ArrowHead(p, QPointF(10, 8), QPointF(10.8, 12), kMark);
         break;
-    }
     case ToolKind::CollapseBranch:
         SmallTree(p);
         p.setPen(Pen(kMark, 1.6));

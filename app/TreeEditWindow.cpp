@@ -27,9 +27,9 @@ constexpr int kHelpWidth = kButtonSize + 100;
 constexpr int kToolBarHeight = 30;
 
 constexpr ToolKind kTools[] = {
-    ToolKind::MoveBranch,       ToolKind::CollapseBranch, ToolKind::CollapseClade,
-    ToolKind::RerootTree,       ToolKind::RotateBranches, ToolKind::ExchangeBranches,
-    ToolKind::LadderizeLeft,    ToolKind::LadderizeRight,
+    ToolKind::MoveBranch,    ToolKind::CollapseBranch, ToolKind::CollapseClade,
+    ToolKind::RerootTree,    ToolKind::RotateBranches, ToolKind::ExchangeBranches,
+    ToolKind::LadderizeLeft, ToolKind::LadderizeRight,
 };
 
 } // namespace
@@ -71,9 +71,6 @@ void CPTreeEditView::BuildToolBar() {
     }
     toolHelp_ = new QLabel(QString::fromLatin1(ToolName(model_.GetMode())), strip);
     toolHelp_->setGeometry(x + kGroupStep, kFirstButton + 1 + 2, kHelpWidth, kButtonSize - 4);
-    toolHelp_->setFrameShape(QFrame::StyledPanel);
-    toolHelp_->setFrameShadow(QFrame::Sunken);
-    toolHelp_->setContentsMargins(3, 0, 3, 0);
     strip->setMinimumWidth(toolHelp_->geometry().right() + kFirstButton);
     static_cast<QBoxLayout*>(layout())->insertWidget(0, strip);
 }
@@ -111,7 +108,14 @@ void CPTreeEditView::Draw(VRect& r) {
     VPort& port = GetVPort();
     // The room for labels grows with the resolution, so that paper shows what the screen does.
     const double ratio = port.PixelsPerPt() / port.PixelsPerPt(vDISPLAY);
-    const int labelLength = static_cast<int>(kEditorLabelLength * std::max(1.0, ratio));
+    int labelLength = static_cast<int>(kEditorLabelLength * std::max(1.0, ratio));
+    // Long names get the room they need instead of running off the window's edge.
+    if (const EditTree* tree = model_.GetTree()) {
+        port.SelectAFont(ViewFont());
+        for (int i = 0; i < tree->GetLeaves(); ++i)
+            if (const Node* leaf = tree->GetIthNode(i))
+                labelLength = std::max(labelLength, port.TextWidth(leaf->LabelOrNumber()));
+    }
     if (IsPrinting())
         model_.DrawCopy(r, ViewFont(), kEditorTreeStyle, labelLength);
     else

@@ -110,6 +110,7 @@ QToolButton* ToolButton(const QString& text, const QIcon& icon, QWidget* parent)
     button->setToolTip(text);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(24, 24));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }

@@ -139,16 +139,16 @@ private slots:
         QTest::addColumn<bool>("releaseLeft");
         QTest::addColumn<QString>("edited");
         using L = QStringList;
-        QTest::newRow("move a onto c") << 91 << "((a,b),(c,d));" << L{"a"} << L{"c"} << false
-                                       << "(b,((a,c),d));";
+        QTest::newRow("move a onto c")
+            << 91 << "((a,b),(c,d));" << L{"a"} << L{"c"} << false << "(b,((a,c),d));";
         QTest::newRow("move a onto c, released left of the press")
             << 91 << "((a,b),(c,d));" << L{"a"} << L{"c"} << true << "(b,((c,a),d));";
         QTest::newRow("move a onto the sibling of a parent of three")
             << 91 << "((a,b,c),d);" << L{"a"} << L{"b"} << false << "(((a,b),c),d);";
-        QTest::newRow("collapse branch") << 92 << "((a,b),(c,d));" << L{"a", "b"} << L{} << false
-                                         << "(a,b,(c,d));";
-        QTest::newRow("collapse clade") << 93 << "(((a,b),c),d);" << L{"a", "b", "c"} << L{}
-                                        << false << "((a,b,c),d);";
+        QTest::newRow("collapse branch")
+            << 92 << "((a,b),(c,d));" << L{"a", "b"} << L{} << false << "(a,b,(c,d));";
+        QTest::newRow("collapse clade")
+            << 93 << "(((a,b),c),d);" << L{"a", "b", "c"} << L{} << false << "((a,b,c),d);";
         QTest::newRow("reroot") << 94 << "((a,b),(c,d));" << L{"a"} << L{} << false
                                 << "(a,(b,(c,d)));";
         QTest::newRow("rotate") << 95 << "((a,b),(c,d));" << L{"a", "b"} << L{} << false
@@ -172,7 +172,8 @@ private slots:
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->Title(), QStringLiteral("Tree Editor"));
         editor->ToolButton(static_cast<ToolKind>(tool))->click();
-        QCOMPARE(editor->ToolHelpText(), QString::fromLatin1(ToolName(static_cast<ToolKind>(tool))));
+        QCOMPARE(editor->ToolHelpText(),
+                 QString::fromLatin1(ToolName(static_cast<ToolKind>(tool))));
         const int beeps = BeepCount();
 
         const QPoint press = EdgePoint(*editor, from);
@@ -279,9 +280,12 @@ private slots:
     void editTreeRefusesWhatIsNoTree_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no parentheses") << "a,b" << "Selected text is not a tree description";
-        QTest::newRow("unbalanced") << "(a,(b,c)" << "Selected tree description is unbalanced";
-        QTest::newRow("unreadable") << ")a,b(" << "Syntax error: \")\"";
+        QTest::newRow("no parentheses") << "a,b"
+                                        << "Selected text is not a tree description";
+        QTest::newRow("unbalanced") << "(a,(b,c)"
+                                    << "Selected tree description is unbalanced";
+        QTest::newRow("unreadable") << ")a,b("
+                                    << "Syntax error: \")\"";
     }
 
     void editTreeRefusesWhatIsNoTree() {
