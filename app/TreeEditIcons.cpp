@@ -1,5 +1,7 @@
 #include "TreeEditIcons.h"
 
+#include "IconCanvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,7 +11,6 @@ namespace {
 
 constexpr int kIconSize = 22;
 constexpr int kCursorSize = 32;
-constexpr qreal kScale = 2; // pixels per unit, for sharp pictures on dense screens
 
 const QColor kInk(0, 0, 0);
 const QColor kMark(200, 30, 30); // what the tool acts on
@@ -111,13 +112,6 @@ void DrawTool(QPainter& p, ToolKind tool) {
     }
 }
 
-QPixmap Canvas(int size) {
-    QPixmap pixmap(static_cast<int>(size * kScale), static_cast<int>(size * kScale));
-    pixmap.setDevicePixelRatio(kScale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 /// The standard pointer, tip at (1, 1).
 void Pointer(QPainter& p) {
     const QPolygonF arrow{{1, 1}, {1, 15}, {4.5, 11.5}, {7, 17}, {9, 16}, {6.5, 10.5}, {11, 10.5}};
@@ -129,7 +123,7 @@ void Pointer(QPainter& p) {
 } // namespace
 
 QIcon ToolIcon(ToolKind tool) {
-    QPixmap pixmap = Canvas(kIconSize);
+    QPixmap pixmap = IconCanvas(kIconSize);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     DrawTool(p, tool);
@@ -139,7 +133,7 @@ QIcon ToolIcon(ToolKind tool) {
 
 QCursor ToolCursorShape(int cursor) {
     if (cursor == kArrowCursor) return QCursor(Qt::ArrowCursor);
-    QPixmap pixmap = Canvas(kCursorSize);
+    QPixmap pixmap = IconCanvas(kCursorSize);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // The tool's picture on a white card below and right of the pointer's tip.

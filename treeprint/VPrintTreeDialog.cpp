@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "DesktopHost.h"
+#include "IconCanvas.h"
 #include "PrintPages.h"
 #include "Profile.h"
 #include "TreeLayoutDialog.h"
@@ -28,6 +29,7 @@ namespace {
 
 const char* const kDefaultFont = "Arial,10";
 const char* const kJobName = "Print trees";
+constexpr int kIconSize = 24;
 
 /// How each style button changes the style bits: bits cleared, then bits set.
 struct StyleChange {
@@ -49,10 +51,7 @@ constexpr unsigned kInternalLabelsBit = TS_LABELS_ONLY;
 
 /// A small picture of a drawing style, for its button.
 QIcon StyleIcon(int id) {
-    constexpr int kSize = 24;
-    QPixmap pixmap(kSize * 2, kSize * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconCanvas(kIconSize);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -93,10 +92,7 @@ QIcon StyleIcon(int id) {
 
 /// A line of the width a line button stands for.
 QIcon LineIcon(int width) {
-    constexpr int kSize = 24;
-    QPixmap pixmap(kSize * 2, kSize * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconCanvas(kIconSize);
     QPainter p(&pixmap);
     p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(3, 12), QPointF(21, 12));
@@ -110,7 +106,7 @@ QToolButton* ToolButton(const QString& text, const QIcon& icon, QWidget* parent)
     button->setToolTip(text);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(24, 24));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
