@@ -3,7 +3,6 @@
 #include "Errors.h"
 #include "PHYLIPTreeReader.h"
 #include "Profile.h"
-#include "ReaderErrors.h"
 #include "StreamLocation.h"
 #include "Tree.h"
 
@@ -108,7 +107,7 @@ bool readNewickTrees(const std::string& text, std::vector<PlainTree>& trees, std
             error = "tree " + std::to_string(trees.size() + 1) + ", line " +
                     std::to_string(at.line) + ", column " + std::to_string(at.column) + ": error " +
                     std::to_string(code) + ": " + GetErrorMsg(code);
-            if (code == ReaderError::TooManyTaxa)
+            if (code == kErrTooManyTaxa)
                 error += " (a tree has at most " + std::to_string(Tree::kMaxLeaves) + " leaves)";
             return false;
         }

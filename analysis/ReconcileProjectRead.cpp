@@ -2,8 +2,6 @@
 
 #include "Errors.h"
 #include "NEXUSReader.h"
-#include "ProjectErrors.h"
-#include "ReaderErrors.h"
 #include "TreeReader.h"
 
 #include <algorithm>
@@ -27,11 +25,11 @@ struct BlockHeader {
 BlockHeader readBlockHeader(NEXUSReader& r) {
     BlockHeader header;
     if (r.GetCommand() != kCmdBEGIN) {
-        header.error = r.GetError() != 0 ? r.GetError() : ReaderError::ExpectBegin;
+        header.error = r.GetError() != 0 ? r.GetError() : kErrExpectBegin;
         return header;
     }
     if (r.GetToken() != ttIDENTIFIER) {
-        header.error = ReaderError::ExpectBlockName;
+        header.error = kErrExpectBlockName;
         return header;
     }
     header.name = r.GetBuffer();
@@ -75,7 +73,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
     if (!r.IsNEXUSFile()) {
         const long length = static_cast<long>(std::strlen(r.GetBuffer()));
         SaveToken(fileName.c_str());
-        return failAt(ProjectError::NotNEXUS, r.GetPosition(), length);
+        return failAt(kErrNotNEXUS, r.GetPosition(), length);
     }
 
     HostProfile = std::make_unique<Profile>();
@@ -87,8 +85,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
     if (header.error != 0) return failAtReader(header.error, r);
     if (header.code != kBlkTAXA) {
         SaveToken(header.name.c_str());
-        return failAt(ProjectError::UnexpectedBlock, header.nameEnd,
-                      static_cast<long>(header.name.size()));
+        return failAt(kErrUnexpectedBlock, header.nameEnd, static_cast<long>(header.name.size()));
     }
     if (int error = readTaxaBlock(r); error != 0) return failAtReader(error, r);
 
@@ -97,8 +94,7 @@ int ReconcileProject::ReadStream(std::istream* s) {
     if (header.error != 0) return failAtReader(header.error, r);
     if (header.code != kBlkDISTRIBUTION) {
         SaveToken(header.name.c_str());
-        return failAt(ProjectError::UnexpectedBlock, header.nameEnd,
-                      static_cast<long>(header.name.size()));
+        return failAt(kErrUnexpectedBlock, header.nameEnd, static_cast<long>(header.name.size()));
     }
     while (header.code == kBlkDISTRIBUTION) {
         auto block = std::make_unique<AssociateProfile>(HostProfile.get(), GetNumBlocks());
@@ -118,13 +114,13 @@ int ReconcileProject::ReadStream(std::istream* s) {
     // Step 5: the species trees. A block met here instead is pointed at by its name.
     if (header.code != kBlkTREES) {
         if (header.error == 0 && !header.name.empty())
-            return failAt(ProjectError::ExpectTreesBlock, header.nameEnd,
+            return failAt(kErrExpectTreesBlock, header.nameEnd,
                           static_cast<long>(header.name.size()));
-        return failAtReader(ProjectError::ExpectTreesBlock, r);
+        return failAtReader(kErrExpectTreesBlock, r);
     }
     if (int error = completeRead(HostProfile->ReadTrees(r), *HostProfile); error != 0)
         return failAtReader(error, r);
-    if (!HostProfile->IsFlag(PF_BINARY)) return failAtReader(ProjectError::NotBinary, r);
+    if (!HostProfile->IsFlag(PF_BINARY)) return failAtReader(kErrNotBinary, r);
 
     // Step 6: what follows the TREES block is not read.
     haveTrees = 1;
@@ -140,31 +136,30 @@ int ReconcileProject::readTaxaBlock(NEXUSReader& r) {
             return error;
         command = r.GetCommand();
     }
-    if (command != kCmdDIMENSIONS) return ProjectError::ExpectDimensions;
-    if (r.GetCommand() != kCmdNTAX) return ProjectError::ExpectNtax;
+    if (command != kCmdDIMENSIONS) return kErrExpectDimensions;
+    if (r.GetCommand() != kCmdNTAX) return kErrExpectNtax;
     if (int error = r.GetValueField(ntax); error != 0) return error;
     // The count decides how many names are read: a whole number that fits a label table.
     const int count = CountOf(ntax, Tree::kMaxLeaves);
     if (count < 1 || count > Tree::kMaxLeaves) {
         const std::string number = r.GetBuffer();
-        return pointAt(count < 1 ? ProjectError::NotANumber : ProjectError::TooManyTaxa, number,
-                       r.GetPosition());
+        return pointAt(count < 1 ? kErrNotANumber : kErrTooManyTaxa, number, r.GetPosition());
     }
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
-    if (r.GetCommand() != kCmdTAXLABELS) return ProjectError::ExpectTaxLabels;
+    if (r.GetCommand() != kCmdTAXLABELS) return kErrExpectTaxLabels;
     if (int error = HostProfile->ReadLabels(r, count); error != 0) return error;
-    if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
+    if (r.GetCommand() != kCmdEND) return kErrExpectEndBlock;
     r.GetToken(); // the ";" after END, not checked
     return 0;
 }
 
 int ReconcileProject::readConstraintBlock(NEXUSReader& r) {
-    if (r.GetCommand() != kCmdCONSTRAINT) return ProjectError::CommandMisused;
+    if (r.GetCommand() != kCmdCONSTRAINT) return kErrCommandMisused;
     const tokentypes nameToken = r.GetToken();
-    if (nameToken != ttIDENTIFIER && nameToken != ttNUMBER) return ReaderError::ExpectTreeName;
+    if (nameToken != ttIDENTIFIER && nameToken != ttNUMBER) return kErrExpectTreeName;
     const std::string name = r.GetBuffer();
-    if (r.GetToken() != ttEQUALS) return ReaderError::ExpectEquals;
+    if (r.GetToken() != ttEQUALS) return kErrExpectEquals;
 
     // The description is read by a plain tree reader on the same stream; its count of
     // characters carries the main reader's position over the tree.
@@ -175,14 +170,14 @@ int ReconcileProject::readConstraintBlock(NEXUSReader& r) {
     if (error != 0) return error;
     // Every species must be in the constraint: its groups are compared with clusters of
     // trees on all species, and a search may start from it.
-    if (tree->GetLeaves() != HostProfile->GetNumLabels()) return ProjectError::MissingTaxa;
+    if (tree->GetLeaves() != HostProfile->GetNumLabels()) return kErrMissingTaxa;
     tree->SetName(name.c_str());
     tree->SetFlag(TF_ROOTED);
     tree->Update();
     tree->LabelLeaves(HostProfile->GetLabels());
     constraint = std::move(tree);
 
-    if (r.GetCommand() != kCmdEND) return ProjectError::ExpectEndBlock;
+    if (r.GetCommand() != kCmdEND) return kErrExpectEndBlock;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
     return 0;
 }

@@ -1,35 +1,16 @@
 #include "ReconcileProject.h"
 
 #include "AtomicFile.h"
+#include "SavedAt.h"
 
 #include <ctime>
 #include <ostream>
 #include <string>
 
-namespace {
-
-/// The local time as 24 characters, "Wed Jun  3 09:05:01 1998", with English names
-/// whatever the locale.
-std::string localTimeText(std::time_t now) {
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr) return "Thu Jan  1 00:00:00 1970";
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d",
-                  kDays[(local->tm_wday % 7 + 7) % 7], kMonths[(local->tm_mon % 12 + 12) % 12],
-                  local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec,
-                  local->tm_year + 1900);
-    return text;
-}
-
-} // namespace
-
 bool ReconcileProject::Write(std::ostream& os) {
     writeStopped = false;
     os << "#NEXUS\n\n";
-    os << "[Quenlith file written " << localTimeText(std::time(nullptr)) << "]\n\n";
+    os << "[Quenlith file written " << SavedAtText(std::time(nullptr)) << "]\n\n";
     if (!HostProfile) return static_cast<bool>(os);
 
     HostProfile->WriteLabels(os);

@@ -158,9 +158,8 @@ struct HistogramOptions {
 
 // Reads the project and applies criterion and exclusions; null after an error (status set).
 std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int& status) {
-    const auto criterion = ParseCriterion(o.criterion);
+    const auto criterion = CriterionOption(o.criterion);
     if (!criterion) {
-        std::cerr << "qnl: unknown criterion \"" << o.criterion << "\" (dl, dup or dc)\n";
         status = 2;
         return nullptr;
     }
@@ -265,12 +264,7 @@ int Random(const HistogramOptions& o) {
 }
 
 void AddCriterionOptions(CLI::App* cmd, HistogramOptions& o) {
-    cmd->add_option("--criterion", o.criterion,
-                    "dl (duplications and losses), dup (duplications only) or dc (deep "
-                    "coalescences)")
-        ->type_name("dl|dup|dc");
-    cmd->add_option("--exclude", o.excluded, "Leave a block (number or title) out");
-    AddDCOnOption(*cmd, o.dcOn);
+    AddCostOptions(*cmd, o.criterion, o.excluded, o.dcOn);
     cmd->add_flag("--json", o.json, "Print the histogram's numbers as one JSON object");
 }
 

@@ -109,7 +109,11 @@ bool SaveProject(ReconcileProject& project, const std::string& path) {
                   ReconcileProject::kSaveCannotReplace == int(AtomicWrite::kCannotReplace));
     const int result = project.Save(path);
     if (result == ReconcileProject::kSaved) return true;
-    ReportWriteFailure(path, static_cast<AtomicWrite>(result));
+    if (result == ReconcileProject::kSaveStopped)
+        std::cerr << "qnl: saving " << Printable(path)
+                  << " was stopped; the file was left as it was\n";
+    else
+        ReportWriteFailure(path, static_cast<AtomicWrite>(result));
     return false;
 }
 
@@ -121,6 +125,12 @@ std::optional<Criterion> ParseCriterion(const std::string& text) {
     if (text == "dc" || text == "deep-coalescence" || text == "deep-coalescences")
         return deep_coalescence;
     return std::nullopt;
+}
+
+std::optional<Criterion> CriterionOption(const std::string& text) {
+    const auto criterion = ParseCriterion(text);
+    if (!criterion) std::cerr << "qnl: unknown criterion \"" << text << "\" (dl, dup or dc)\n";
+    return criterion;
 }
 
 const char* CriterionName(Criterion c) {
@@ -157,6 +167,16 @@ void AddDCOnOption(CLI::App& cmd, DCOn& on) {
            "or on the species tree restricted to each block's sampled species")
         ->check(CLI::IsMember({full, sampled}))
         ->default_str(full);
+}
+
+void AddCostOptions(CLI::App& cmd, std::string& criterion, std::vector<std::string>& excluded,
+                    DCOn& dcOn) {
+    cmd.add_option("--criterion", criterion,
+                   "dl (duplications and losses), dup (duplications only) or dc (deep "
+                   "coalescences)")
+        ->type_name("dl|dup|dc");
+    cmd.add_option("--exclude", excluded, "Leave a block (number or title) out");
+    AddDCOnOption(cmd, dcOn);
 }
 
 const char* DCOnName(DCOn on) {

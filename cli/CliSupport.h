@@ -65,6 +65,8 @@ bool SaveProject(ReconcileProject& project, const std::string& path);
 
 /// "dl", "dup" or "dc" (also the words "duplication", "duplications", "deep-coalescence").
 std::optional<Criterion> ParseCriterion(const std::string& text);
+/// ParseCriterion(text); when it names none, says so on standard error (a wrong command line).
+std::optional<Criterion> CriterionOption(const std::string& text);
 /// The short name of a criterion: "dl", "dup" or "dc".
 const char* CriterionName(Criterion c);
 /// The criterion in words, as the reports write it.
@@ -73,6 +75,10 @@ const char* CriterionDescription(Criterion c);
 /// Adds "--dc-on full|sampled" to an analysis command: the species tree on which deep
 /// coalescences are counted (full unless asked). A wrong value is a wrong command line.
 void AddDCOnOption(CLI::App& cmd, DCOn& on);
+/// Adds the options of every command that costs species trees over the blocks: --criterion,
+/// --exclude (a block by number or title, repeatable) and --dc-on.
+void AddCostOptions(CLI::App& cmd, std::string& criterion, std::vector<std::string>& excluded,
+                    DCOn& dcOn);
 /// "full" or "sampled", as the option and the JSON output name it.
 const char* DCOnName(DCOn on);
 

@@ -96,11 +96,8 @@ std::string StatusLine(const AssociateProfile& block, int cost) {
 }
 
 int Costs(const CostsOptions& o) {
-    const auto criterion = ParseCriterion(o.criterion);
-    if (!criterion) {
-        std::cerr << "qnl: unknown criterion \"" << o.criterion << "\" (dl, dup or dc)\n";
-        return 2;
-    }
+    const auto criterion = CriterionOption(o.criterion);
+    if (!criterion) return 2;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
@@ -307,12 +304,7 @@ void RegisterProjectCommands(CLI::App& app) {
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         cmd->add_option("--gene-tree", o->geneTrees,
                         "BLOCK=N: gene tree N (from 1) of a block (number or title)");
-        cmd->add_option("--criterion", o->criterion,
-                        "dl (duplications and losses), dup (duplications only) or dc "
-                        "(deep coalescences)")
-            ->type_name("dl|dup|dc");
-        cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
-        AddDCOnOption(*cmd, o->dcOn);
+        AddCostOptions(*cmd, o->criterion, o->excluded, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
         cmd->callback([o] { SetCommandStatus(Costs(*o)); });
     }

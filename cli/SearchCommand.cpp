@@ -117,8 +117,8 @@ int Search(const SearchOptions& o) {
     if (o.onStop != "keep" && o.onStop != "discard") return Usage("--on-stop is keep or discard");
     if (o.onConstraintFailure != "continue" && o.onConstraintFailure != "stop")
         return Usage("--on-constraint-failure is continue or stop");
-    const auto criterion = ParseCriterion(o.criterion);
-    if (!criterion) return Usage("unknown criterion \"" + o.criterion + "\" (dl, dup or dc)");
+    const auto criterion = CriterionOption(o.criterion);
+    if (!criterion) return 2;
 
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
@@ -194,12 +194,7 @@ void RegisterSearchCommand(CLI::App& app) {
                   "Take the first better rearrangement rather than the best");
     cmd->add_flag("--enforce-constraint", o->enforceConstraint,
                   "Keep every group of the project's constraint");
-    cmd->add_option("--criterion", o->criterion,
-                    "dl (duplications and losses), dup (duplications only) or dc (deep "
-                    "coalescences)")
-        ->type_name("dl|dup|dc");
-    cmd->add_option("--exclude", o->excluded, "Leave a block (number or title) out");
-    AddDCOnOption(*cmd, o->dcOn);
+    AddCostOptions(*cmd, o->criterion, o->excluded, o->dcOn);
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
     cmd->add_flag("--replace", o->replace,
                   "Let -o replace the species trees of the project read without asking");

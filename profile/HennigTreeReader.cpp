@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 #include "Labels.h"
-#include "ReaderErrors.h"
 #include "Tree.h"
 
 int HennigTreeReader::Read(Tree* tree, Labels* table) {
@@ -63,18 +62,18 @@ int HennigTreeReader::labelNode() {
     if (!converted) return fail(kErrBadNumber);
     // Hennig86 numbers taxa from 0. The range is checked on the double, before any
     // conversion to int could overflow.
-    if (number < 0.0 || number >= Tree::kMaxLeaves) return fail(ReaderError::TooManyTaxa);
+    if (number < 0.0 || number >= Tree::kMaxLeaves) return fail(kErrTooManyTaxa);
     const int n = static_cast<int>(number) + 1;
 
     if (labels != nullptr && labels->IsLabelsRead()) {
-        if (n > labels->GetStored()) return fail(ReaderError::LabelUnknown);
+        if (n > labels->GetStored()) return fail(kErrLabelUnknown);
         return makeLeaf(n);
     }
-    if (T->GetIthNode(n - 1) != nullptr) return fail(ReaderError::LabelExists);
+    if (T->GetIthNode(n - 1) != nullptr) return fail(kErrLabelExists);
     if (labels != nullptr) {
         const int added = labels->AddLabel(buf, n);
-        if (added < 0) return fail(ReaderError::LabelOverflow);
-        if (added > 0) return fail(ReaderError::LabelExists);
+        if (added < 0) return fail(kErrLabelOverflow);
+        if (added > 0) return fail(kErrLabelExists);
     }
     const int err = makeLeaf(n);
     if (err == 0 && labels == nullptr) T->GetCurNode()->SetLabel(buf);

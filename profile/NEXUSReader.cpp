@@ -3,7 +3,6 @@
 #include "CaseCompare.h"
 #include "Errors.h"
 #include "NameForms.h"
-#include "ReaderErrors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,11 +122,11 @@ int NEXUSReader::GetCommand() {
 int NEXUSReader::GetBlock() {
     Error = 0;
     if (GetCommand() != kCmdBEGIN) {
-        if (Error == 0) Error = ReaderError::ExpectBegin;
+        if (Error == 0) Error = kErrExpectBegin;
         return 0;
     }
     if (GetToken() != ttIDENTIFIER) {
-        if (Error == 0) Error = ReaderError::ExpectBlockName;
+        if (Error == 0) Error = kErrExpectBlockName;
         return 0;
     }
     const int block = LookupBlock(buf);
@@ -140,8 +139,8 @@ int NEXUSReader::GetBlock() {
 }
 
 int NEXUSReader::GetStringField(std::string& dest, int maxlen) {
-    if (GetToken() != ttEQUALS) return ReaderError::ExpectEquals;
-    if (GetToken() != ttIDENTIFIER) return Error != 0 ? Error : ReaderError::ExpectString;
+    if (GetToken() != ttEQUALS) return kErrExpectEquals;
+    if (GetToken() != ttIDENTIFIER) return Error != 0 ? Error : kErrExpectString;
     const std::size_t limit = maxlen > 0 ? static_cast<std::size_t>(maxlen) : 0;
     dest.assign(buf, std::min(std::strlen(buf), limit));
     return 0;
@@ -155,15 +154,15 @@ int NEXUSReader::GetStringCommand(std::string& dest, int maxlen) {
 }
 
 int NEXUSReader::GetValueField(double& value) {
-    if (GetToken() != ttEQUALS) return ReaderError::ExpectEquals;
-    if (GetToken() != ttNUMBER) return ReaderError::NotANumber;
+    if (GetToken() != ttEQUALS) return kErrExpectEquals;
+    if (GetToken() != ttNUMBER) return kErrNotANumber;
     const int savedError = Error;
     const double number = BufferToNumber();
     const bool converted = Error == 0;
     Error = savedError;
     // A failed conversion also gives 0, so no field read this way may be 0; an infinite
     // value would turn into nonsense in any count the caller makes of it.
-    if (!converted || number == 0.0 || !std::isfinite(number)) return ReaderError::NotANumber;
+    if (!converted || number == 0.0 || !std::isfinite(number)) return kErrNotANumber;
     value = number;
     return 0;
 }
@@ -176,7 +175,7 @@ int NEXUSReader::GetValueCommand(double& value) {
 }
 
 int NEXUSReader::GetSymbolField(char& c) {
-    if (GetToken() != ttEQUALS) return ReaderError::ExpectEquals;
+    if (GetToken() != ttEQUALS) return kErrExpectEquals;
     if (GetToken() == ttBAD) return kErrSyntax;
     c = buf[0];
     return 0;
@@ -271,7 +270,7 @@ int NEXUSReader::GetStateSymbols() {
         }
         if (full || IsBadStateSymbol(c)) {
             SaveToken(buf);
-            Error = ReaderError::InvalidSymbol;
+            Error = kErrInvalidSymbol;
             break;
         }
     }

@@ -1,6 +1,6 @@
 #include "NEXUSTreeReader.h"
 
-#include "ReaderErrors.h"
+#include "Errors.h"
 #include "Tree.h"
 
 int NEXUSTreeReader::readName() {
@@ -8,9 +8,9 @@ int NEXUSTreeReader::readName() {
         T->SetFlag(TF_DEFAULT);
         GetToken();
     }
-    if (!IsNameToken(token)) return fail(ReaderError::ExpectTreeName);
+    if (!IsNameToken(token)) return fail(kErrExpectTreeName);
     T->SetName(buf);
-    if (GetToken() != ttEQUALS) return fail(ReaderError::ExpectEquals);
+    if (GetToken() != ttEQUALS) return fail(kErrExpectEquals);
     GetToken();
     return 0;
 }

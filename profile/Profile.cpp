@@ -7,7 +7,7 @@
 #include "NameForms.h"
 #include "NameList.h"
 #include "ProgressMonitor.h"
-#include "ReaderErrors.h"
+#include "SavedAt.h"
 #include "VPort.h"
 
 #include <algorithm>
@@ -18,22 +18,6 @@
 #include <ostream>
 
 namespace {
-
-/// The local time as 24 characters, "Wed Jun  3 09:05:01 1998". Names are English whatever
-/// the process's locale, as the line is part of the file format.
-std::string SavedAtText(std::time_t now) {
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr) return std::string(24, ' ');
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %4d",
-                  kDays[std::clamp(local->tm_wday, 0, 6)],
-                  kMonths[std::clamp(local->tm_mon, 0, 11)], local->tm_mday, local->tm_hour,
-                  local->tm_min, local->tm_sec, local->tm_year + 1900);
-    return text;
-}
 
 /// The import format a FILETYPE word names, 0 for none.
 int ImportFormatOf(const std::string& word) {
@@ -81,7 +65,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
         command = r.GetCommand();
     }
     if (command == kCmdTRANSLATE) {
-        if (!TheLabels.IsLabelsRead()) return ReaderError::TranslateNeedsLabels;
+        if (!TheLabels.IsLabelsRead()) return kErrTranslateNeedsLabels;
         const int error = TheLabels.ReadTranslateTable(r, false);
         if (error != 0) return error;
         command = r.GetCommand();
@@ -90,7 +74,7 @@ int Profile::ReadTrees(NEXUSReader& r) {
     int error = 0;
     switch (command) {
     case kCmdUnknown:
-        error = r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
+        error = r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
         break;
     case kCmdTREE:
     case kCmdUTREE:
@@ -104,10 +88,10 @@ int Profile::ReadTrees(NEXUSReader& r) {
         if (command == kCmdEND)
             error = ReadEndSemicolon(r);
         else
-            error = r.GetError() != 0 ? r.GetError() : ReaderError::CommandMisused;
+            error = r.GetError() != 0 ? r.GetError() : kErrCommandMisused;
         break;
     default:
-        error = ReaderError::CommandMisused;
+        error = kErrCommandMisused;
         break;
     }
     if (error != 0) return error;
@@ -118,15 +102,15 @@ int Profile::ReadTrees(NEXUSReader& r) {
 }
 
 int Profile::ReadImportCommand(NEXUSReader& r) {
-    if (r.GetCommand() != kCmdFILETYPE) return ReaderError::ExpectFiletype;
+    if (r.GetCommand() != kCmdFILETYPE) return kErrExpectFiletype;
     std::string type;
     int error = r.GetStringField(type, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
     const int format = ImportFormatOf(type);
-    if (format == 0) return ReaderError::ImportFormat;
+    if (format == 0) return kErrImportFormat;
     ImportFileFormat = format;
 
-    if (r.GetCommand() != kCmdFILE) return ReaderError::ExpectFile;
+    if (r.GetCommand() != kCmdFILE) return kErrExpectFile;
     std::string name;
     error = r.GetStringCommand(name, static_cast<int>(kMaxFileNameLength));
     if (error != 0) return error;
@@ -160,7 +144,7 @@ int Profile::Import(std::istream* s, const char* fileName, int format) {
         break;
     case kImportHennig86: {
         Hennig86Filter filter(s);
-        if (filter.ValidFormat() == 0) return ReaderError::ImportMismatch;
+        if (filter.ValidFormat() == 0) return kErrImportMismatch;
         int a = 0;
         int b = 0;
         error = filter.ReadHeader(TheLabels, a, b);
@@ -188,9 +172,9 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
     NEXUSReader r(s);
     if (r.IsNEXUSFile() == 0) {
         SaveToken(ImportFileName.c_str());
-        return ReaderError::NotNEXUS;
+        return kErrNotNEXUS;
     }
-    if (r.GetBlock() != kBlkTREES) return ReaderError::ExpectTreesBlock;
+    if (r.GetBlock() != kBlkTREES) return kErrExpectTreesBlock;
 
     int command = r.GetCommand();
     if (command == kCmdTRANSLATE) {
@@ -200,7 +184,7 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
     }
     switch (command) {
     case kCmdUnknown:
-        return r.GetError() != 0 ? r.GetError() : ReaderError::Unrecognised;
+        return r.GetError() != 0 ? r.GetError() : kErrUnrecognised;
     case kCmdTREE:
     case kCmdUTREE: {
         const int error = TheTrees.ReadTrees(s, command == kCmdTREE);
@@ -210,7 +194,7 @@ int Profile::ImportNEXUSTreeFile(std::istream* s) {
         return 0;
     }
     default:
-        return ReaderError::CommandMisused;
+        return kErrCommandMisused;
     }
 }
 
@@ -218,7 +202,7 @@ int Profile::openImportFile(const std::string& fileName, std::ifstream& file) co
     file.open(ResolveImportPath(fileName), std::ios::binary);
     if (file) return 0;
     SaveToken(fileName.c_str());
-    return ReaderError::OpenImport;
+    return kErrOpenImport;
 }
 
 void Profile::adoptComments(NEXUSReader& r) {
@@ -414,11 +398,8 @@ const char* Profile::ListTreeNamesMessage(int answer) {
 void Profile::drawTree(Tree& t, VRect r, const VFont* font, unsigned flags, const VFont* edgeFont) {
     VPort& port = GetVPort();
     if (flags & kDrawRadial) {
-        // The caller's width, as a solid pen in the units WidePen takes on this target.
-        int width = port.GetCurrentPenWidth();
-        if (!port.IsDisplay() && port.PixelsPerPt() > 0)
-            width = static_cast<int>(width / port.PixelsPerPt());
-        port.WidePen(std::max(1, width));
+        // The caller's width, as a solid pen.
+        port.WidePen(port.GetCurrentWidePenWidth());
         t.Ladderise(Ladder);
         t.RadialDraw(r, font, flags, edgeFont);
         return;

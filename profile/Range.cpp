@@ -4,7 +4,6 @@
 #include "Labels.h"
 #include "NEXUSReader.h"
 #include "Profile.h"
-#include "ReaderErrors.h"
 #include "Scanner.h"
 #include "Tree.h"
 #include "VPort.h"
@@ -35,7 +34,7 @@ int Range::ReadRange(Scanner& s, Profile& hosts, Profile& associates, int n) {
     Labels& associateLabels = associates.GetLabels();
     const Labels& hostLabels = hosts.GetLabels();
     const bool defining = n > 0;
-    if (n > Labels::kMaxLabels) return ReaderError::TooManyTaxa;
+    if (n > Labels::kMaxLabels) return kErrTooManyTaxa;
 
     Nodes = defining ? n : associates.GetNumLabels();
     r.assign(static_cast<std::size_t>(Nodes), Bitset());
@@ -50,22 +49,22 @@ int Range::ReadRange(Scanner& s, Profile& hosts, Profile& associates, int n) {
             if (defining) {
                 const int added = associateLabels.AddLabel(s.GetBuffer(), i + 1);
                 if (added == -1)
-                    error = ReaderError::LabelOverflow;
+                    error = kErrLabelOverflow;
                 else if (added != 0)
-                    error = ReaderError::LabelExists;
+                    error = kErrLabelExists;
                 else
                     entry = i;
             } else {
                 const int index = associateLabels.LocateLabel(s.GetBuffer());
                 if (index < 0 || index >= Nodes)
-                    error = ReaderError::LabelUnknown;
+                    error = kErrLabelUnknown;
                 else
                     entry = index;
             }
         } else if (t == ttNUMBER) {
             const int k = WholeNumberUpTo(s, Nodes);
             if (k == 0)
-                error = ReaderError::NotANumber;
+                error = kErrNotANumber;
             else
                 entry = k - 1;
         } else {
@@ -87,14 +86,14 @@ int Range::ReadRange(Scanner& s, Profile& hosts, Profile& associates, int n) {
             if (h == ttIDENTIFIER) {
                 const int index = hostLabels.LocateLabel(s.GetBuffer());
                 if (index < 0) {
-                    error = ReaderError::LabelUnknown;
+                    error = kErrLabelUnknown;
                     break;
                 }
                 host = index + 1;
             } else {
                 host = WholeNumberUpTo(s, hostCount);
                 if (host == 0) {
-                    error = ReaderError::NotANumber;
+                    error = kErrNotANumber;
                     break;
                 }
             }

@@ -8,7 +8,6 @@
 #include "NameForms.h"
 #include "PHYLIPTreeReader.h"
 #include "ProgressMonitor.h"
-#include "ReaderErrors.h"
 #include "Tree.h"
 
 #include <new>
@@ -124,7 +123,7 @@ int TreeBuffer::readAndStoreTree(TreeReader& reader) {
     int error = reader.Read(&t, labels);
     if (error == 0 && t.GetLeaves() < minLeaves) {
         SaveToken(t.GetName() ? t.GetName() : "");
-        error = ReaderError::MissingTaxa;
+        error = kErrMissingTaxa;
     }
     if (error == 0) {
         if (!t.IsBinary()) AllBinary = false;
@@ -132,7 +131,7 @@ int TreeBuffer::readAndStoreTree(TreeReader& reader) {
         if (t.IsFlag(TF_DEFAULT)) DefaultTree = TreesStored;
         error = PutTree(t);
     }
-    if (error == ReaderError::MissingTaxa || error == kErrNoMemory) discardAll();
+    if (error == kErrMissingTaxa || error == kErrNoMemory) discardAll();
     return error;
 }
 
@@ -161,9 +160,9 @@ int TreeBuffer::ReadTrees(std::istream* s, bool rooted) {
         if (command == kCmdUnknown)
             error = kErrSyntax;
         else if ((command == kCmdTREE && !Rooted) || (command == kCmdUTREE && Rooted))
-            error = ReaderError::MixedRooting;
+            error = kErrMixedRooting;
         else if (command != kCmdTREE && command != kCmdUTREE)
-            error = ReaderError::CommandMisused;
+            error = kErrCommandMisused;
         if (error != 0) break;
     }
     if (std::optional<std::string> comment = reader.GetComments()) comments = std::move(comment);
@@ -190,7 +189,7 @@ int TreeBuffer::ImportTrees(std::istream* s, int format) {
     else if (format == kPHYLIP)
         reader = std::make_unique<PHYLIPTreeReader>(s);
     else
-        return ReaderError::ImportFormat;
+        return kErrImportFormat;
 
     Stopped = false;
     int error = 0;

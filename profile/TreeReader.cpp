@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 #include "Labels.h"
-#include "ReaderErrors.h"
 #include "Tree.h"
 
 #include <algorithm>
@@ -124,7 +123,7 @@ int TreeReader::closeParentheses() {
     int err = 0;
     while (token == ttCLOSEPAR && err == 0) {
         err = T->PopNode();
-        if (err == 0 && T->GetCurNode()->GetDegree() < 2) err = ReaderError::ExtraParentheses;
+        if (err == 0 && T->GetCurNode()->GetDegree() < 2) err = kErrExtraParentheses;
         if (err == 0) GetToken();
     }
     return err;
@@ -136,7 +135,7 @@ int TreeReader::checkComplete() {
     // Leaves are stored by leaf number, so a tree whose numbers have gaps cannot be kept
     // or stored faithfully.
     for (int i = 0; i < T->GetLeaves(); i++) {
-        if (T->GetIthNode(i) == nullptr) return ReaderError::MissingTaxa;
+        if (T->GetIthNode(i) == nullptr) return kErrMissingTaxa;
     }
     return 0;
 }
@@ -195,8 +194,8 @@ int TreeReader::nextLeafNumber() const {
 }
 
 int TreeReader::makeLeaf(int n) {
-    if (n < 1 || n > Tree::kMaxLeaves) return fail(ReaderError::TooManyTaxa);
-    if (T->GetIthNode(n - 1) != nullptr) return fail(ReaderError::LabelExists);
+    if (n < 1 || n > Tree::kMaxLeaves) return fail(kErrTooManyTaxa);
+    if (T->GetIthNode(n - 1) != nullptr) return fail(kErrLabelExists);
     return T->MakeCurNodeALeaf(n);
 }
 
@@ -209,15 +208,15 @@ int TreeReader::labelNodeByName() {
     }
     if (!labels->IsLabelsRead()) {
         const int n = nextLeafNumber();
-        if (n > Tree::kMaxLeaves) return fail(ReaderError::TooManyTaxa);
-        if (T->GetIthNode(n - 1) != nullptr) return fail(ReaderError::LabelExists);
+        if (n > Tree::kMaxLeaves) return fail(kErrTooManyTaxa);
+        if (T->GetIthNode(n - 1) != nullptr) return fail(kErrLabelExists);
         const int added = labels->AddLabel(buf, n);
-        if (added < 0) return fail(ReaderError::LabelOverflow);
-        if (added > 0) return fail(ReaderError::LabelExists);
+        if (added < 0) return fail(kErrLabelOverflow);
+        if (added > 0) return fail(kErrLabelExists);
         return makeLeaf(n);
     }
     const int n = labels->GetLabelIndex(buf);
-    if (n == 0) return fail(ReaderError::LabelUnknown);
+    if (n == 0) return fail(kErrLabelUnknown);
     return makeLeaf(n);
 }
 

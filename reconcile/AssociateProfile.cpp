@@ -5,7 +5,6 @@
 #include "FastMap.h"
 #include "LogStream.h"
 #include "NEXUSReader.h"
-#include "ReaderErrors.h"
 #include "ReconciledTree.h"
 #include "VPort.h"
 
@@ -38,7 +37,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
         SetTitle("Untitled");
     }
 
-    if (command != kCmdNTAX) return ReaderError::CommandMisused;
+    if (command != kCmdNTAX) return kErrCommandMisused;
     double value = 0.0;
     if (const int error = r.GetValueField(value); error != 0) return error;
     // A block without genes cannot be read against its RANGE list (a count below 1 would
@@ -47,10 +46,10 @@ int AssociateProfile::Read(NEXUSReader& r) {
     // Counts beyond a label table's capacity are passed on as one too many, which the
     // range reader refuses.
     const int genes = CountOf(value, Labels::kMaxLabels);
-    if (genes < 1) return ReaderError::NotANumber;
+    if (genes < 1) return kErrNotANumber;
     if (r.GetToken() != ttSEMICOLON) return kErrExpectSemicolon;
 
-    if (r.GetCommand() != kCmdRANGE) return ReaderError::CommandMisused;
+    if (r.GetCommand() != kCmdRANGE) return kErrCommandMisused;
     // Without a species profile every species name is unknown to the range reader.
     Profile noSpecies;
     Profile& hosts = HostProfile != nullptr ? *HostProfile : noSpecies;
@@ -60,7 +59,7 @@ int AssociateProfile::Read(NEXUSReader& r) {
     if (HasMissingSpecies) Log() << "has missing" << '\n';
 
     if (const int error = ReadTrees(r); error != 0) return error;
-    if (!IsFlag(PF_BINARY)) return ReaderError::TreesNotBinary;
+    if (!IsFlag(PF_BINARY)) return kErrNotBinary;
     return 0;
 }
 

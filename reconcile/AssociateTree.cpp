@@ -62,6 +62,7 @@ void AssociateNode::Draw(treeplot& tp) {
     VPort& port = GetVPort();
     // The same square the hit test of an internal node uses.
     const int side = port.FontHeight() / 2;
+    const VPoint xy = GetXY();
     const VRect square(xy.x - side / 2, xy.y - side / 2, xy.x - side / 2 + side,
                        xy.y - side / 2 + side);
     const int width = port.GetCurrentPenWidth();

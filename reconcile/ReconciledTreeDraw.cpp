@@ -8,19 +8,11 @@
 
 namespace {
 
-/// Width of the pen of a gene lineage: points on paper, pixels on screen, as WidePen
-/// takes it, so that lineages look alike in the window and in print.
+/// Width of the pen of a gene lineage, in the units of wide pens.
 constexpr int kLineagePenWidth = 2;
 
 void SetLineageWidth(VPort& port) {
-    port.SetPenWidth(kLineagePenWidth, !port.IsDisplay());
-}
-
-Node* LastChild(const Node* n) {
-    Node* c = n->GetChild();
-    while (c && c->GetSibling())
-        c = c->GetSibling();
-    return c;
+    port.SetWidePenWidth(kLineagePenWidth);
 }
 
 /// Labels never erase what lies under their box: they are drawn with a transparent
@@ -170,40 +162,43 @@ void ReconciledNode::Draw(treeplot& tp) {
     const unsigned style = tp.style;
     port.SelectAFont(IsLeaf() ? tp.labelfont : tp.edgefont);
     const int h = port.FontHeight() / 2;
+    const VPoint xy = GetXY();
     const int x = xy.x, y = xy.y;
+    const Node* anc = GetAnc();
+    Node* child = GetChild();
 
     SetPenStyle();
     if ((style & TS_SLANT) && anc) {
-        port.DrawLine(xy, anc->xy);
+        port.DrawLine(xy, anc->GetXY());
     } else if ((style & TS_RECT) && anc) {
-        port.DrawLine(xy, VPoint{anc->xy.x, y});
+        port.DrawLine(xy, VPoint{anc->GetXY().x, y});
     }
 
     // Each connector shows its child's lineage, so a lost lineage is dotted all the way
     // from the node that lost it.
     if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
-        Node* last = LastChild(this);
+        Node* last = GetLastChild();
         ReconciledTree::Reconciled(child)->SetPenStyle();
-        port.DrawLine(VPoint{x, y}, VPoint{x, child->xy.y});
+        port.DrawLine(VPoint{x, y}, VPoint{x, child->GetXY().y});
         ReconciledTree::Reconciled(last)->SetPenStyle();
-        port.DrawLine(VPoint{x, y}, VPoint{x, last->xy.y});
+        port.DrawLine(VPoint{x, y}, VPoint{x, last->GetXY().y});
         SetPenStyle();
     }
 
     if (IsLeaf() || (style & (TS_INTERNAL_LABELS | TS_LABELS_ONLY))) {
-        const std::string text = (style & TS_LABELS_ONLY) ? label : LabelOrNumber();
+        const std::string text = (style & TS_LABELS_ONLY) ? GetLabelText() : LabelOrNumber();
         const int half = port.MaxCharWidth() / 2;
         VRect box(x, y - h, x + port.TextWidth(text) + 2, y + h);
         box.Offset(half, 0);
         DrawLabelText(port, box, text);
-        labelxy = VPoint{box.right, y};
+        SetLabelXY(VPoint{box.right, y});
         if (IsLeaf() && IsPresent()) {
             const int left = box.left + DeviceOffset(tp.scale);
             const VRect geneBox(left, y - h, left + port.TextWidth(AssociateLabel) + 2, y + h);
             DrawLabelText(port, geneBox, AssociateLabel);
         }
     } else {
-        labelxy = xy;
+        SetLabelXY(xy);
     }
 
     if (IsFlag(NF_DUPLICATION)) {

@@ -72,8 +72,8 @@ Node* BinaryTree::DetachWithAncestor(Node* p) {
 
 int BinaryTree::TwoLeafTree(int n) {
     DeleteTree();
-    if (n < 2) return Error = kErrTooFewLeaves;
-    if (n > kMaxLeaves) return Error = kErrTooManyLeaves;
+    if (n < 2) return Error = kErrTooFewLabels;
+    if (n > kMaxLeaves) return Error = kErrTooManyTaxa;
     for (int i = 0; i < 2 * n - 1; i++) {
         Nodes[i] = CreateNode();
         if (!Nodes[i]) {
@@ -107,7 +107,7 @@ int BinaryTree::TwoLeafTree(int n) {
 int BinaryTree::ThreeLeafTree(int n) {
     if (n < 3) {
         DeleteTree();
-        return Error = kErrTooFewLeaves;
+        return Error = kErrTooFewLabels;
     }
     if (int error = TwoLeafTree(n)) return error;
     AddNodeBelow(Nodes[2], Nodes[1]);

@@ -15,11 +15,6 @@ class Uniform;
 /// Generators are always passed in; the tree keeps none of its own.
 class BinaryTree : public Tree {
 public:
-    /// Codes returned when a leaf count lies outside 2 ... 200 ("Too few labels",
-    /// "Too many taxa").
-    static constexpr int kErrTooFewLeaves = 18;
-    static constexpr int kErrTooManyLeaves = 52;
-
     BinaryTree() = default;
     /// A copy of t's structure, as Tree(Tree&).
     explicit BinaryTree(Tree& t) : Tree(t) {}
@@ -32,7 +27,8 @@ public:
     virtual bool AddNodeBelow(Node* p, Node* q);
     /// A random binary tree with n leaves (2 ... 200), every labelled tree equally likely:
     /// rooted trees when rooted is true, unrooted ones otherwise (n >= 3). Returns 0, or
-    /// kErrTooFewLeaves, kErrTooManyLeaves or 7 (no memory) with the tree left empty.
+    /// kErrTooFewLabels or kErrTooManyTaxa (a leaf count outside 2 ... 200) or kErrNoMemory,
+    /// with the tree left empty.
     virtual int Random(bool rooted, Uniform& uniform, int n);
     /// TwoLeafTree(n), then leaf 3 onto the edge above leaf 2: (1,(3,2)), unrooted.
     /// Needs n >= 3; returns as Random.

@@ -80,7 +80,7 @@ constexpr const char* kMessages[] = {
 };
 
 constexpr int kMessageCount = static_cast<int>(sizeof kMessages / sizeof kMessages[0]);
-static_assert(kMessageCount == 61);
+static_assert(kMessageCount == kErrStopped + 1);
 
 // Substitutes the token for "%s" by hand, so a message is never used as a format
 // string with anything but its own single placeholder.
@@ -106,7 +106,7 @@ const char* GetOffendingToken() {
 }
 
 const char* GetErrorMsg(int code) {
-    if (code == 54 || code == 55) return message;
+    if (code == kErrKeepMessage || code == kErrKeepMessageToo) return message;
     if (code <= 0 || code >= kMessageCount || kMessages[code] == nullptr) {
         Compose(kUndocumented);
     } else {

@@ -11,10 +11,11 @@ void SaveToken(const char* text);
 /// The last saved offending token.
 const char* GetOffendingToken();
 /// Composes the message of code into the message buffer and returns it; "%s" in a
-/// message stands for the offending token. Codes 54 and 55 leave the buffer as it was.
+/// message stands for the offending token. kErrKeepMessage and kErrKeepMessageToo leave the
+/// buffer as it was.
 const char* GetErrorMsg(int code);
 
-/// Symbolic names of the codes used across the tree model and the readers.
+/// The name of every code of the message table; every part of the system uses these names.
 enum ErrorCode {
     kErrNone = 0,
     kErrSyntax = 1,
@@ -27,6 +28,53 @@ enum ErrorCode {
     kErrTooManyTrees = 8,
     kErrStackOverflow = 9,
     kErrBadNumber = 10,
+    kErrExtraParentheses = 11,
+    kErrExpectEquals = 12,
+    kErrExpectTreeName = 13,
+    kErrExpectBegin = 14,
+    kErrExpectBlockName = 15,
+    kErrLabelOverflow = 16,
+    kErrLabelExists = 17,
+    kErrTooFewLabels = 18,
+    kErrLabelUnknown = 19,
+    kErrExpectComma = 20,
+    kErrMixedRooting = 21,
+    kErrCommandMisused = 22,
+    kErrNotNEXUS = 23,
+    kErrExpectString = 24,
+    kErrNotANumber = 25,
+    kErrTranslateNeedsLabels = 26,
+    kErrUnrecognised = 27,
+    kErrExpectTreesBlock = 28,
+    kErrOpenImport = 29,
+    kErrImportFormat = 30,
+    kErrExpectFiletype = 31,
+    kErrExpectFile = 32,
+    kErrImportMismatch = 33,
+    kErrUnexpectedBlock = 34,
+    kErrNotBinary = 35,
+    kErrNotTreeFile = 36,
+    kErrExpectEndBlock = 37,
+    kErrExpectDimensions = 38,
+    kErrExpectTaxLabels = 39,
+    kErrExpectNtax = 40,
+    kErrExpectNchar = 41,
+    kErrExpectFormat = 42,
+    kErrExpectMatrix = 43,
+    kErrExpectTaxonName = 44,
+    kErrExpectDMatrix = 45,
+    kErrExpectDoubleQuote = 46,
+    kErrAsymmetricDistances = 50,
+    kErrNegativeDistances = 51,
+    kErrTooManyTaxa = 52,
+    kErrInvalidSymbol = 53,
+    // 54 and 55 leave the last message as it was, for callers that composed their own.
+    kErrKeepMessage = 54,
+    kErrKeepMessageToo = 55,
+    kErrPictureFormat = 56,
+    kErrPictureEncoding = 57,
+    kErrPictureSource = 58,
+    kErrMissingTaxa = 59,
     // The user stopped a read that must be complete to be kept (a project read in part
     // could be saved over the whole file).
     kErrStopped = 60,

@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int kErrLabelOverflow = 16;
-constexpr int kErrLabelExists = 17;
-constexpr int kErrTooFewLabels = 18;
-constexpr int kErrLabelUnknown = 19;
-constexpr int kErrExpectComma = 20;
-
 bool IsName(tokentypes token) {
     return token == ttIDENTIFIER || token == ttNUMBER;
 }

@@ -13,7 +13,9 @@ public:
     bool IsFlag(std::int32_t mask) const { return (flag & mask) != 0; }
     void SetFlag(std::int32_t mask) { flag |= mask; }
     void ClearFlag(std::int32_t mask) { flag &= ~mask; }
+    std::int32_t GetFlags() const { return flag; }
 
+protected:
     std::int32_t flag = 0;
 };
 
@@ -48,6 +50,9 @@ public:
     void AddToCluster(int k) { cluster.AddToSet(k); }
     void DeleteFromCluster(int k) { cluster.DeleteFromSet(k); }
     void ClearCluster() { cluster.NullSet(); }
+    /// The cluster becomes {1, ..., n}.
+    void FillCluster(int n) { cluster.FullSet(n); }
+    void SetCluster(const Bitset& s) { cluster = s; }
     int ClusterCardinality() const { return cluster.Cardinality(); }
     SetRelations ClusterRelationship(const Bitset& s) const { return cluster.Relationship(s); }
     void GetCluster(Bitset& out) const { out = cluster; }
@@ -71,6 +76,8 @@ public:
     void SetIndex(int i) { index = i; }
     /// The label text, or null when the node has none.
     const char* GetLabel() const { return label.empty() ? nullptr : label.c_str(); }
+    /// The label text, "" when the node has none.
+    const std::string& GetLabelText() const { return label; }
     bool HasLabel() const { return !label.empty(); }
     /// Stores a private copy of text; null (or "") removes the label.
     void SetLabel(const char* text) { label = text ? text : ""; }
@@ -86,6 +93,12 @@ public:
     VPoint GetXY() const { return xy; }
     void SetXY(VPoint p) { xy = p; }
     VPoint GetLabelXY() const { return labelxy; }
+    void SetLabelXY(VPoint p) { labelxy = p; }
+    /// Radial layout coordinates.
+    float GetX() const { return x; }
+    void SetX(float v) { x = v; }
+    float GetY() const { return y; }
+    void SetY(float v) { y = v; }
     float GetAngle() const { return angle; }
     void SetAngle(float a) { angle = a; }
     float GetRadius() const { return radius; }
@@ -117,6 +130,8 @@ public:
     bool IsTheChild() const { return anc && anc->child == this; }
 
     Node* GetRightMostSibling();
+    /// The last of the children; null for a node without children.
+    Node* GetLastChild() const { return child ? child->GetRightMostSibling() : nullptr; }
     /// The sibling immediately to the left; null for a first child.
     Node* LeftSiblingOf();
     /// Counts the children, stores the count in degree and returns it.
@@ -157,13 +172,15 @@ public:
     /// The label, or the LabelNumber in decimal when the node has none.
     std::string LabelOrNumber() const;
 
-    // --- fields (declaration order as the program's other parts expect)
-    float x = 0, y = 0;     // radial layout coordinates
-    Node* parent = nullptr; // common-ancestor preprocessing (subsystem 3)
+    // --- scratch of the fast map's common-ancestor preprocessing, used only there
+    Node* parent = nullptr;
     int rank = 0;
     Node* affiliation = nullptr;
     Node* basket = nullptr;
     Node* next = nullptr;
+
+private:
+    float x = 0, y = 0;   // radial layout coordinates
     int index = 0;        // number in a tree record; 0 = internal node not numbered
     int weight = 0;       // leaves below
     int degree = 0;       // children
@@ -181,7 +198,7 @@ public:
     VPoint xy, labelxy;
     float angle = 0, radius = 0, aleft = 0, aright = 0;
 
-private:
+    // The owning tree keeps the pool slot; it reaches every other field through accessors.
     friend class Tree;
     int poolSlot = -1; // position in the owning tree's node pool
 };

@@ -21,13 +21,6 @@ int DeviceCoord(double v) {
     return static_cast<int>(std::floor(std::clamp(v, -1.0e8, 1.0e8)));
 }
 
-Node* LastChild(const Node* n) {
-    Node* c = n->GetChild();
-    while (c && c->GetSibling())
-        c = c->GetSibling();
-    return c;
-}
-
 /// Labels never erase what lies under their box (neighbouring labels, edges of crowded
 /// trees): they are drawn with a transparent background.
 void DrawLabelText(VPort& port, const VRect& box, const std::string& text, char align) {
@@ -76,7 +69,7 @@ void Node::Calc(treeplot& tp) {
         xy.y = DeviceCoord(tp.lasty - (weight - 1) * static_cast<double>(tp.leafgap) * 0.5);
     } else {
         xy.x = xByHeight();
-        const Node* last = LastChild(this);
+        const Node* last = GetLastChild();
         xy.y = child->xy.y + (last->xy.y - child->xy.y) / 2;
     }
 }
@@ -121,7 +114,7 @@ void Node::Draw(treeplot& tp) {
     }
 
     if ((style & TS_RECT) && !(style & TS_SLANT) && child) {
-        const Node* last = LastChild(this);
+        const Node* last = GetLastChild();
         port.DrawLine(VPoint{x, child->xy.y}, VPoint{x, last->xy.y});
     }
 
@@ -205,9 +198,10 @@ double RadialEdgeAngle(double dx, double dy) {
 
 std::string RadialText(const Node& node, unsigned style) {
     if (!node.GetAnc()) return {};
-    if (node.IsLeaf()) return node.label;
-    if (style & TS_LABELS_ONLY) return node.label;
-    if ((style & TS_EDGE_VALUES) && node.EdgeLength > 0) return IntegerPart(node.EdgeLength);
+    if (node.IsLeaf()) return node.GetLabelText();
+    if (style & TS_LABELS_ONLY) return node.GetLabelText();
+    if ((style & TS_EDGE_VALUES) && node.GetEdgeLength() > 0)
+        return IntegerPart(node.GetEdgeLength());
     return {};
 }
 
@@ -230,7 +224,7 @@ bool RadialLeafLabelBox(const Node& leaf, unsigned style, VRect& box) {
     VPort& port = GetVPort();
     const int height = port.FontHeight();
     const int half = port.MaxCharWidth() / 2;
-    const double dx = leaf.x - anc->x, dy = leaf.y - anc->y;
+    const double dx = leaf.GetX() - anc->GetX(), dy = leaf.GetY() - anc->GetY();
 
     if (style & TS_ROTATE_LABELS) {
         // The text runs from its start along the edge's direction, half a font height to

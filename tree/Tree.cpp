@@ -46,8 +46,8 @@ void dumpTraverse(const Node* n, int depth) {
             std::cout << "node " << n->GetLabelNumber();
         if (n->HasLabel()) std::cout << " \"" << n->GetLabel() << '"';
         std::cout << " weight=" << n->GetWeight() << " degree=" << n->GetDegree()
-                  << " edge=" << n->GetEdgeLength() << " flag=0x" << std::hex << n->flag << std::dec
-                  << " cluster=" << n->Cluster() << '\n';
+                  << " edge=" << n->GetEdgeLength() << " flag=0x" << std::hex << n->GetFlags()
+                  << std::dec << " cluster=" << n->Cluster() << '\n';
         dumpTraverse(n->GetChild(), depth + 1);
     }
 }
@@ -59,7 +59,7 @@ Tree::Tree() {
 }
 
 Tree::Tree(Tree& t) : Leaves(t.Leaves), Internals(t.Internals), Name(t.Name) {
-    flag = t.flag & TF_ROOTED;
+    flag = t.GetFlags() & TF_ROOTED;
     if (t.Root) Root = copyTraverse(t, t.Root);
 }
 
@@ -98,7 +98,7 @@ void Tree::DeleteNode(Node* node) {
     if (Root == node) Root = nullptr;
     if (CurNode == node) CurNode = nullptr;
     if (AddThere == node) AddThere = nullptr;
-    for (int k : {node->LeafNumber - 1, node->LabelNumber - 1})
+    for (int k : {node->GetLeafNumber() - 1, node->GetLabelNumber() - 1})
         if (k >= 0 && k < kMaxNodes && Nodes[k] == node) Nodes[k] = nullptr;
     // Swap-remove keeps deletion constant-time.
     if (slot != static_cast<int>(pool_.size()) - 1) {
@@ -290,7 +290,8 @@ void Tree::TreeToRecord(TreeRecord& record) {
                 if (next >= total) break; // more internal nodes than the tree counts
                 a->SetIndex(next++);
                 if (withEdges) record.edges[a->GetIndex()] = a->GetEdgeLength();
-                if (withLabels && a->HasLabel()) record.nodeLabels[a->GetIndex()] = a->label;
+                if (withLabels && a->HasLabel())
+                    record.nodeLabels[a->GetIndex()] = a->GetLabelText();
             }
             if (a->GetIndex() < total) record.ancfunc[below->GetIndex()] = a->GetIndex();
             if (numbered) break;

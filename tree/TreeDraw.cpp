@@ -14,13 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-Node* LastChild(const Node* n) {
-    Node* c = n->GetChild();
-    while (c && c->GetSibling())
-        c = c->GetSibling();
-    return c;
-}
-
 /// Appends n's subtree to order in pre-order and records each node's subtree size (in
 /// nodes) at the node's position; returns n's subtree size.
 int collectPreOrder(Node* n, std::vector<Node*>& order, std::vector<int>& size) {
@@ -192,11 +185,8 @@ void Tree::drawScaleBar() {
     const int x1 = leftRoot ? tp.r.left : tp.r.right - length;
     const int x2 = leftRoot ? tp.r.left + length : tp.r.right;
 
-    // The caller's pen width, in the units WidePen takes on this target.
-    int width = port.GetCurrentPenWidth();
-    if (!port.IsDisplay() && port.PixelsPerPt() > 0)
-        width = static_cast<int>(width / port.PixelsPerPt());
-    port.WidePen(std::max(1, width));
+    // The caller's width, as a solid pen.
+    port.WidePen(port.GetCurrentWidePenWidth());
     port.DrawLine(VPoint{x1, y}, VPoint{x2, y});
 
     char text[400];
@@ -271,8 +261,8 @@ void Tree::RadialDraw(VRect rect, const VFont* labelFont, unsigned style, const 
     tp.r.bottom = tp.r.top + side;
     const VPoint centre{tp.r.left + side / 2, tp.r.top + side / 2};
     Root->SetXY(centre);
-    Root->x = static_cast<float>(centre.x);
-    Root->y = static_cast<float>(centre.y);
+    Root->SetX(static_cast<float>(centre.x));
+    Root->SetY(static_cast<float>(centre.y));
     tp.leafangle = 6.283184 / std::max(1, Leaves);
 
     if (IsFlag(TF_EDGES))
@@ -340,7 +330,7 @@ void Tree::getLeafAngles(Node* n) {
             continue;
         }
         getLeafAngles(n->GetChild());
-        n->SetHeight((n->GetChild()->GetHeight() + LastChild(n)->GetHeight()) / 2);
+        n->SetHeight((n->GetChild()->GetHeight() + n->GetLastChild()->GetHeight()) / 2);
     }
 }
 
@@ -394,15 +384,16 @@ void Tree::traverseDaylight() {
         if (p->IsLeaf() || !p->GetChild()) continue;
 
         // p becomes the origin; polar coordinates about it.
-        const float px = p->x, py = p->y;
+        const float px = p->GetX(), py = p->GetY();
         for (Node* n : order) {
-            n->x -= px;
-            n->y -= py;
-            const double radius = std::hypot(static_cast<double>(n->x), static_cast<double>(n->y));
+            n->SetX(n->GetX() - px);
+            n->SetY(n->GetY() - py);
+            const double radius =
+                std::hypot(static_cast<double>(n->GetX()), static_cast<double>(n->GetY()));
             n->SetRadius(static_cast<float>(radius));
             if (radius > kNear) {
-                double a = std::acos(std::clamp(n->x / radius, -1.0, 1.0));
-                if (n->y < 0) a = kTwoPi - a;
+                double a = std::acos(std::clamp(n->GetX() / radius, -1.0, 1.0));
+                if (n->GetY() < 0) a = kTwoPi - a;
                 n->SetAngle(static_cast<float>(a));
             }
         }
@@ -463,8 +454,8 @@ void Tree::traverseDaylight() {
         for (Node* n : order) {
             const double radius = n->GetRadius();
             if (radius <= kNear) continue;
-            n->x = static_cast<float>(std::cos(static_cast<double>(n->GetAngle())) * radius);
-            n->y = static_cast<float>(std::sin(static_cast<double>(n->GetAngle())) * radius);
+            n->SetX(static_cast<float>(std::cos(static_cast<double>(n->GetAngle())) * radius));
+            n->SetY(static_cast<float>(std::sin(static_cast<double>(n->GetAngle())) * radius));
         }
     }
     // One pass is enough for a readable picture; the largest rotation would tell whether
@@ -490,9 +481,9 @@ void Tree::fitRadialLayout(const VRect& rect) {
     for (Node* n : order) {
         VRect box;
         if (!n->IsLeaf() || !RadialLeafLabelBox(*n, tp.style, box)) box = VRect();
-        xs.push_back(AxisItem{n->x, static_cast<double>(std::min(0, box.left)),
+        xs.push_back(AxisItem{n->GetX(), static_cast<double>(std::min(0, box.left)),
                               static_cast<double>(std::max(0, box.right))});
-        ys.push_back(AxisItem{n->y, static_cast<double>(std::min(0, box.top - textSlack)),
+        ys.push_back(AxisItem{n->GetY(), static_cast<double>(std::min(0, box.top - textSlack)),
                               static_cast<double>(std::max(0, box.bottom + textSlack))});
     }
 
@@ -515,9 +506,10 @@ void Tree::fitRadialLayout(const VRect& rect) {
 
     tp.scale *= s;
     for (Node* n : order) {
-        n->x = static_cast<float>(s * n->x + ox);
-        n->y = static_cast<float>(s * n->y + oy);
-        n->SetXY(VPoint{static_cast<int>(std::floor(n->x)), static_cast<int>(std::floor(n->y))});
+        n->SetX(static_cast<float>(s * n->GetX() + ox));
+        n->SetY(static_cast<float>(s * n->GetY() + oy));
+        n->SetXY(VPoint{static_cast<int>(std::floor(n->GetX())),
+                        static_cast<int>(std::floor(n->GetY()))});
     }
 
     // The boxes of what was placed, as the drawing will show them.

@@ -250,7 +250,7 @@ void Tree::ReRoot(Node* q) {
         // is its name, never an edge label).
         Node* other = Root->GetChild() == pk ? pk->GetSibling() : Root->GetChild();
         other->SetEdgeLength(other->GetEdgeLength() + pk->GetEdgeLength());
-        if (!other->IsLeaf() && !other->HasLabel()) other->label = pk->label;
+        if (!other->IsLeaf() && !other->HasLabel()) other->SetLabel(pk->GetLabel());
     }
 
     Node* container = fresh[0];
@@ -269,7 +269,7 @@ void Tree::ReRoot(Node* q) {
         if (i + 1 < needed) {
             Node* m = fresh[i + 1];
             m->SetEdgeLength(cur->GetEdgeLength());
-            m->label = cur->label;
+            m->SetLabel(cur->GetLabel());
             appendChild(container, last, m);
             container = m;
             last = nullptr;
@@ -416,7 +416,7 @@ void Tree::StarTree(int n) {
     Leaves = n;
     Internals = 1;
     root->SetWeight(n);
-    root->cluster.FullSet(n);
+    root->FillCluster(n);
     Node* last = nullptr;
     for (int i = 1; i <= n; i++) {
         Node* leaf = CreateNode();
@@ -485,7 +485,7 @@ int Tree::AddCluster(const Bitset& set, const char* label) {
     if (!y) return Error = kErrNoMemory;
     Internals++;
     y->SetWeight(k);
-    y->cluster = set;
+    y->SetCluster(set);
     if (label) y->SetLabel(label);
 
     Node* parent = nullptr;

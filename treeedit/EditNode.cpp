@@ -17,9 +17,9 @@ constexpr int kBarHalfWidth = 1;
 } // namespace
 
 bool EditNode::PtOnNode(VPoint pt, bool /*right*/) {
-    if (!anc) return false;
-    const VPoint a = xy;
-    const VPoint b = anc->xy;
+    if (!GetAnc()) return false;
+    const VPoint a = GetXY();
+    const VPoint b = GetAnc()->GetXY();
     if (a.x == b.x) {
         // A vertical edge: the band lies either side of it, as thick as a sloping one.
         const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
@@ -37,8 +37,8 @@ bool EditNode::PtOnNode(VPoint pt, bool /*right*/) {
 }
 
 void EditNode::PaintEdgeBand(int halfWidth) const {
-    const VPoint a = xy;
-    const VPoint b = anc->xy;
+    const VPoint a = GetXY();
+    const VPoint b = GetAnc()->GetXY();
     const VPoint band[5] = {
         {a.x, a.y - halfWidth}, {a.x, a.y + halfWidth}, {b.x, b.y + halfWidth},
         {b.x, b.y - halfWidth}, {a.x, a.y - halfWidth},
@@ -51,21 +51,23 @@ void EditNode::Draw(treeplot& tp) {
     port.SelectAFont(IsLeaf() ? tp.labelfont : tp.edgefont);
     port.Black();
     port.WidePen(1);
-    if (anc) PaintEdgeBand(kBarHalfWidth);
+    if (GetAnc()) PaintEdgeBand(kBarHalfWidth);
     if (!IsLeaf()) return;
 
     const std::string text = LabelOrNumber();
     const int w = port.TextWidth(text);
     const int h = port.FontHeight() / 2;
+    const VPoint xy = GetXY();
     VRect box(xy.x, xy.y - h, xy.x + w + 2, xy.y + h);
     box.Offset(port.MaxCharWidth() / 2, 0);
     port.DrawString(box, text, 'l');
-    labelxy = VPoint{box.right, xy.y};
+    SetLabelXY(VPoint{box.right, xy.y});
 }
 
 void EditNode::Flash() {
     // A zero coordinate means the ancestor has not been placed by a drawing yet.
-    if (!anc || anc->xy.x == 0 || anc->xy.y == 0) return;
+    const Node* anc = GetAnc();
+    if (!anc || anc->GetXY().x == 0 || anc->GetXY().y == 0) return;
     PaintEdgeBand(kBarHalfWidth);
 }
 

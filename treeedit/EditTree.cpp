@@ -27,7 +27,7 @@ EditTree::EditTree(const EditTree& t) : Tree() {
 void EditTree::copyFrom(const Tree& t) {
     // An undo copy has to give back exactly the tree it was taken from, so name, flag
     // bits and edge lengths travel with the structure; only the derived data is stale.
-    flag = t.flag & ~TF_UPTODATE;
+    flag = t.GetFlags() & ~TF_UPTODATE;
     SetName(t.GetName());
     Leaves = t.GetLeaves();
     Internals = t.GetInternals();

@@ -1,5 +1,6 @@
 #include "VPort.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -50,6 +51,14 @@ int PointsToDots(int points, int dpi) {
     if (dots > INT_MAX) return INT_MAX;
     if (dots < INT_MIN) return INT_MIN;
     return static_cast<int>(dots);
+}
+
+// The fewest points that PointsToDots turns into at least dots: its exact inverse for every
+// width it made at 72 dpi or more (a truncated quotient would turn 2 points at 600 dpi, 16 dots,
+// into 1 point).
+int DotsToPoints(int dots, int dpi) {
+    if (dots <= 0 || dpi <= 0) return 0;
+    return static_cast<int>((static_cast<long long>(dots) * kPointsPerInch + dpi - 1) / dpi);
 }
 
 } // namespace
@@ -115,8 +124,14 @@ void VPort::SetPenWidth(int w, bool inPoints) {
     penWidth_ = inPoints ? PointsToDots(w, GetResolution(technology_)) : w;
 }
 
+int VPort::GetCurrentWidePenWidth() const {
+    const int width =
+        technology_ == vDISPLAY ? penWidth_ : DotsToPoints(penWidth_, GetResolution(technology_));
+    return std::max(1, width);
+}
+
 void VPort::WidePen(int w) {
-    SetPenWidth(w, technology_ != vDISPLAY);
+    SetWidePenWidth(w);
     pen_ = VPen{penWidth_, kVBlack, vSOLID_PEN, true};
 }
 
@@ -394,25 +409,18 @@ bool VPort::StartDoc(std::string_view jobName, int fromPage, int toPage) {
 }
 
 bool VPort::StartPage() {
-    if (!printing_) return false;
-    const int code = backend_->StartPage();
-    if (code != 0) {
-        PrintFailure("NEWFRAME", code);
-        AbortPrinting();
-        return false;
-    }
-    return true;
+    return printing_ && PageStepDone(backend_->StartPage());
 }
 
 bool VPort::EndPage() {
-    if (!printing_) return false;
-    const int code = backend_->EndPage();
-    if (code != 0) {
-        PrintFailure("NEWFRAME", code);
-        AbortPrinting();
-        return false;
-    }
-    return true;
+    return printing_ && PageStepDone(backend_->EndPage());
+}
+
+bool VPort::PageStepDone(int code) {
+    if (code == 0) return true;
+    PrintFailure("NEWFRAME", code);
+    AbortPrinting();
+    return false;
 }
 
 bool VPort::EndDoc() {

@@ -57,10 +57,16 @@ public:
     // --- pens and colours
     /// Current width: w device units, or w × PixelsPerPt() truncated when inPoints.
     void SetPenWidth(int w, bool inPoints);
-    /// Width w in points for the printer and pictures and in pixels on screen, then a solid
-    /// black pen of that width with square ends and mitred joins.
+    /// Current width w in the units of wide pens: points for the printer and pictures,
+    /// pixels on screen, so that wide lines look alike in the window and in print.
+    void SetWidePenWidth(int w) { SetPenWidth(w, technology_ != vDISPLAY); }
+    /// SetWidePenWidth(w), then a solid black pen of that width with square ends and mitred
+    /// joins.
     void WidePen(int w);
     int GetCurrentPenWidth() const { return penWidth_; }
+    /// The current width in the units SetWidePenWidth and WidePen take, at least 1; a width
+    /// they set reads back as given.
+    int GetCurrentWidePenWidth() const;
     /// One-unit pens in the current colour; the current width becomes 1.
     void Solid();
     void Dotted();
@@ -175,6 +181,9 @@ private:
     VFontMetrics CurrentMetrics() const;
     void DrawTextRun(const VRect& box, std::string_view text, char align, VColor color);
     void PrintFailure(const char* what, int code);
+    /// True for a page that started or ended (code 0); otherwise reports the failure and
+    /// ends the printing.
+    bool PageStepDone(int code);
     void FinishJob();
 
     VPortBackend* backend_ = nullptr;

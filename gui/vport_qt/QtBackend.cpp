@@ -15,6 +15,11 @@ QColor ToQColor(VColor c) {
     return QColor(c.red, c.green, c.blue);
 }
 
+// A pen of width 0 still draws: one device pixel wide.
+int StrokeWidth(int penWidth) {
+    return std::max(1, penWidth);
+}
+
 QPen ToQPen(const VPen& pen) {
     Qt::PenStyle style = Qt::SolidLine;
     if (pen.style == vDOTTED_PEN)
@@ -26,12 +31,12 @@ QPen ToQPen(const VPen& pen) {
                                 : style != Qt::SolidLine ? Qt::FlatCap
                                                          : Qt::RoundCap;
     const Qt::PenJoinStyle join = pen.squareEnds ? Qt::MiterJoin : Qt::RoundJoin;
-    return QPen(QBrush(ToQColor(pen.color)), std::max(1, pen.width), style, cap, join);
+    return QPen(QBrush(ToQColor(pen.color)), StrokeWidth(pen.width), style, cap, join);
 }
 
 // A rectangle for a stroke of width w that stays inside r (right and bottom excluded).
 QRectF InsideStroke(const VRect& r, int w) {
-    const double half = std::max(1, w) / 2.0;
+    const double half = StrokeWidth(w) / 2.0;
     return QRectF(r.left + half, r.top + half, r.GetWidth() - 2 * half, r.GetHeight() - 2 * half);
 }
 
@@ -69,7 +74,7 @@ void QtBackend::Line(VPoint from, VPoint to, const VPen& pen) {
     painter_.setPen(ToQPen(pen));
     painter_.setBrush(Qt::NoBrush);
     // Thin odd-width strokes sit on pixel centres so they stay crisp in images.
-    const double shift = (std::max(1, pen.width) % 2 == 1) ? 0.5 : 0.0;
+    const double shift = (StrokeWidth(pen.width) % 2 == 1) ? 0.5 : 0.0;
     painter_.drawLine(QPointF(from.x + shift, from.y + shift), QPointF(to.x + shift, to.y + shift));
 }
 

@@ -156,6 +156,10 @@ TEST(VPortTest, PenWidthsInPointsFollowTheTargetResolution) {
         else
             t.port.SetPenWidth(c.points, true);
         EXPECT_EQ(t.port.GetCurrentPenWidth(), c.expected);
+        // Read back in the units it was given in, so a drawing can keep its caller's width.
+        if (c.wide) {
+            EXPECT_EQ(t.port.GetCurrentWidePenWidth(), c.points);
+        }
     }
 
     RecordedPort screen(96);

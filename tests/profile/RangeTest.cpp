@@ -225,7 +225,7 @@ void PlaceLeaves(Tree& t, int labelX) {
         Node* leaf = t[k - 1];
         ASSERT_EQ(leaf->GetLabelNumber(), k);
         leaf->SetXY(VPoint{labelX + 7, 100 * k});
-        leaf->labelxy = VPoint{labelX, 100 * k};
+        leaf->SetLabelXY(VPoint{labelX, 100 * k});
     }
 }
 

@@ -6,7 +6,6 @@
 #include "NEXUSTreeReader.h"
 #include "PHYLIPTreeReader.h"
 #include "ProgressMonitor.h"
-#include "ReaderErrors.h"
 #include "TestMonitor.h"
 #include "Tree.h"
 #include "VArray.h"
@@ -423,7 +422,7 @@ TEST(TreeBufferTest, GarbageNeverCrashes) {
             }
             // What stays stored, after an error too, is whole: every tree rebuilds and the
             // buffer writes them all; a tree refused for missing taxa leaves nothing.
-            if (error == ReaderError::MissingTaxa) {
+            if (error == kErrMissingTaxa) {
                 EXPECT_EQ(b.buffer.GetTreesStored(), 0);
             }
             for (int i = 0; i < b.buffer.GetTreesStored(); ++i) {

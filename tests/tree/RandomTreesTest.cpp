@@ -1,6 +1,7 @@
 #include "BinaryTree.h"
 #include "BuildTree.h"
 #include "Dendrogram.h"
+#include "Errors.h"
 #include "Permutation.h"
 #include "Tree.h"
 #include "Uniform.h"
@@ -274,10 +275,9 @@ TEST(BinaryTree, RefusesLeafCountsOutsideTheCapacity) {
         bool rooted;
         int n;
         int error;
-    } cases[] = {
-        {true, 1, BinaryTree::kErrTooFewLeaves},    {true, 0, BinaryTree::kErrTooFewLeaves},
-        {true, -3, BinaryTree::kErrTooFewLeaves},   {false, 2, BinaryTree::kErrTooFewLeaves},
-        {true, 201, BinaryTree::kErrTooManyLeaves}, {false, 100000, BinaryTree::kErrTooManyLeaves}};
+    } cases[] = {{true, 1, kErrTooFewLabels},  {true, 0, kErrTooFewLabels},
+                 {true, -3, kErrTooFewLabels}, {false, 2, kErrTooFewLabels},
+                 {true, 201, kErrTooManyTaxa}, {false, 100000, kErrTooManyTaxa}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         Uniform u(3);

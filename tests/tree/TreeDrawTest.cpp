@@ -336,7 +336,8 @@ TEST_F(TreeLayoutTest, DegenerateTreesStayInsideTheirArea) {
 }
 
 double Direction(const Node* n, const Node* from) {
-    return std::atan2(static_cast<double>(n->y - from->y), static_cast<double>(n->x - from->x));
+    return std::atan2(static_cast<double>(n->GetY() - from->GetY()),
+                      static_cast<double>(n->GetX() - from->GetX()));
 }
 
 TEST_F(TreeLayoutTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
@@ -345,7 +346,8 @@ TEST_F(TreeLayoutTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
     const Node* root = t->GetRoot();
     const double step = 2 * 3.14159265358979323846 / 6;
     const double first = Direction(Leaf(*t, "a"), root);
-    const double radius = std::hypot(Leaf(*t, "a")->x - root->x, Leaf(*t, "a")->y - root->y);
+    const double radius =
+        std::hypot(Leaf(*t, "a")->GetX() - root->GetX(), Leaf(*t, "a")->GetY() - root->GetY());
     const char* names[] = {"a", "b", "c", "d", "e", "f"};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(names[k]);
@@ -353,7 +355,8 @@ TEST_F(TreeLayoutTest, StarTreeKeepsEqualAnglesInTheRadialLayout) {
         double turn = Direction(leaf, root) - first - k * step;
         turn = std::remainder(turn, 2 * 3.14159265358979323846);
         EXPECT_NEAR(turn, 0.0, 1e-4);
-        EXPECT_NEAR(std::hypot(leaf->x - root->x, leaf->y - root->y), radius, 1e-2);
+        EXPECT_NEAR(std::hypot(leaf->GetX() - root->GetX(), leaf->GetY() - root->GetY()), radius,
+                    1e-2);
     }
 }
 

@@ -317,7 +317,7 @@ TEST(TreeCopy, CopiesStructureNameAndRootedBitOnly) {
     EXPECT_STREQ(copy.GetName(), "gene tree");
     EXPECT_EQ(copy.GetLeaves(), 5);
     EXPECT_EQ(copy.GetInternals(), 3);
-    EXPECT_EQ(copy.flag, TF_ROOTED);
+    EXPECT_EQ(copy.GetFlags(), TF_ROOTED);
     EXPECT_EQ(copy[0], nullptr); // the array waits for Update
     copy.Update();
     EXPECT_EQ(Describe(copy), "((1,2)x,(3,4)y,5)");
