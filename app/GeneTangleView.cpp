@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "QuenlithDoc.h"
 #include "ReconcileProject.h"
+#include "TreeEditLinks.h"
 #include "VFrame.h"
 #include "VPort.h"
 
@@ -171,7 +172,7 @@ void GeneTangleView::ShowGene(int block) {
 // ------------------------------------------------------------------ commands
 
 bool GeneTangleView::QueryCommand(int id, CommandState& state) const {
-    if (LinkedWindowCommand(id, &state)) return true;
+    if (QueryTreeLinkCommand(*this, id, state)) return true;
     const Criterion criterion = static_cast<Criterion>(searchOptions_.criterion);
     switch (id) {
     case kCmdSpeciesTreeFit:
@@ -203,11 +204,9 @@ bool GeneTangleView::QueryCommand(int id, CommandState& state) const {
 
 bool GeneTangleView::OnMenuCommand(int id) {
     if (project_ == nullptr) return QuenlithView::OnMenuCommand(id);
-    if (LinkedWindowCommand(id, nullptr)) {
-        if (id == kCmdEditConstraint) EditConstraint();
-        if (id == kCmdPrintSpeciesTrees) PrintTrees();
-        return true;
-    }
+    // Edit constraint (45) and Print species trees (56) open the tree editor and Print
+    // Trees, whose windows hand the edited constraint back themselves.
+    if (RunTreeLinkCommand(*this, id)) return true;
     switch (id) {
     case kCmdSpeciesTreeFit:
         MapOntoHostTrees();
@@ -265,22 +264,3 @@ void GeneTangleView::SetCriterion(Criterion criterion, const char* name) {
     ProjectChangedForAll();
     CommandsChanged();
 }
-
-// ------------------------------------------------------------------ the tree editor, Print Trees
-//
-// Edit constraint (45) opens the tree editor on the constraint (or on a copy of the first
-// species tree when there is none) and takes the edited tree back as the constraint when
-// the editor closes; Print species trees (56) opens the Print Trees dialog on the species
-// trees. Both windows live in files of their own: until they are wired in here, the two
-// commands stay disabled. To wire them, let LinkedWindowCommand enable both and fill in
-// EditConstraint and PrintTrees.
-
-bool GeneTangleView::LinkedWindowCommand(int id, CommandState* state) {
-    if (id != kCmdEditConstraint && id != kCmdPrintSpeciesTrees) return false;
-    if (state != nullptr) *state = CommandState::Enabled(false);
-    return true;
-}
-
-void GeneTangleView::EditConstraint() {}
-
-void GeneTangleView::PrintTrees() {}

@@ -67,11 +67,6 @@ public:
     QComboBox* GeneList() const { return geneList_; }
 
 private:
-    // Edit constraint and Print species trees: see the comment at their definition.
-    static bool LinkedWindowCommand(int id, CommandState* state);
-    void EditConstraint();
-    void PrintTrees();
-
     /// Reconciles the current trees of the blocks that have a window, and counts the
     /// others' costs.
     void ReconcileBlocks();

@@ -503,6 +503,7 @@ bool MyFrame::CloseWindow(VWindow* window) {
         return true;
     }
     if (window->ClosesDocument() || document->Views().size() == 1) return CloseDocument(document);
+    if (window->QueryClose() == VWindow::CloseQuery::kKeepOpen) return false;
     document->RemoveView(window);
     RemoveWindow(window);
     return true;

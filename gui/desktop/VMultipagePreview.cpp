@@ -1,11 +1,9 @@
 #include "VMultipagePreview.h"
 
 #include "BusyCursor.h"
-
 #include "DesktopHost.h"
 #include "Previewable.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPageLayout>

@@ -95,7 +95,8 @@ private slots:
             kCmdSpeciesTreeFit,   kCmdRandomSpeciesTrees,    kCmdHeuristicSearch,
             kCmdSaveSpeciesTrees, kCmdShowSpeciesTreeCosts,  kCmdShowGeneTreeCosts,
             kCmdShowConstraint,   kCmdDuplicationsAndLosses, kCmdDuplicationsOnly,
-            kCmdDeepCoalescences, kCmdPrintPreview};
+            kCmdDeepCoalescences, kCmdPrintPreview,          kCmdEditConstraint,
+            kCmdPrintSpeciesTrees};
         QTest::newRow("species tree") << "species" << (analyses + QList<int>{kCmdIncludeExclude})
                                       << QList<int>{kCmdDuplicationsAndLosses};
         QTest::newRow("species tree, one block")
@@ -124,7 +125,6 @@ private slots:
             active = app.Windows<HistogramView>().at(0);
         }
         app.Frame().ActivateWindow(active);
-        // Edit constraint and Print species trees wait for the tree editor and Print Trees.
         const QList<int> commands{kCmdTreeOrder,
                                   kCmdRenameGene,
                                   kCmdIncludeExclude,

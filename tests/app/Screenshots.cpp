@@ -1,6 +1,7 @@
 // Pictures of the program for the README: the frame with the example project open, the
 // File menu, a text editor, the print preview of a gene tree, the species-tree window, a
-// reconciled gene tree, a heuristic search under way and a chart of random trees. Drawn
+// reconciled gene tree, a heuristic search under way, a chart of random trees, the tree
+// editor in the middle of a drag, and Print Trees with four trees to a page. Drawn
 // offscreen, so that they can be made on a machine without a display:
 //
 //     app_screenshots PROJECT FOLDER
@@ -11,7 +12,9 @@
 #include "ProjectViews.h"
 #include "QtTestMain.h"
 #include "SearchProgressDialog.h"
+#include "TreeEditWindow.h"
 #include "VMultipagePreview.h"
+#include "VPrintTreeDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,11 +22,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -104,6 +109,81 @@ bool ShootAnalyses(AppUnderTest& app, const QDir& folder) {
     return Save(*chart, folder, "chart-window.png") && ok;
 }
 
+const Node* LeafNamed(const EditTree& tree, const char* name) {
+    for (int i = 0; i < tree.GetLeaves(); ++i) {
+        const Node* leaf = tree.GetIthNode(i);
+        if (leaf != nullptr && leaf->GetLabel() != nullptr &&
+            std::strcmp(leaf->GetLabel(), name) == 0)
+            return leaf;
+    }
+    return nullptr;
+}
+
+QPoint EdgeMiddle(const Node* p) {
+    const VPoint a = p->GetAnc()->GetXY();
+    const VPoint b = p->GetXY();
+    return QPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+void SendMouse(QWidget* area, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, area->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+}
+
+// The example's constraint in the tree editor while the gibbon is dragged onto the great
+// apes: their edge lit up, the line of the drag from where it started.
+bool ShootTreeEditor(AppUnderTest& app, const QDir& folder) {
+    app.Frame().ActivateWindow(app.Windows<GeneTangleView>().front());
+    app.Command(kCmdEditConstraint);
+    const auto editors = app.Windows<CPTreeEditView>();
+    if (editors.empty()) {
+        std::cerr << "app_screenshots: no constraint editor\n";
+        return false;
+    }
+    CPTreeEditView* editor = editors.front();
+    editor->parentWidget()->setGeometry(60, 30, 720, 520);
+    editor->parentWidget()->raise();
+    QCoreApplication::processEvents();
+    const EditTree& tree = *editor->GetTree();
+    const Node* gibbon = LeafNamed(tree, "Hylobates lar");
+    const Node* human = LeafNamed(tree, "Homo sapiens");
+    if (gibbon == nullptr || human == nullptr) {
+        std::cerr << "app_screenshots: the constraint lacks its apes\n";
+        return false;
+    }
+    QWidget* area = editor->DrawingArea();
+    const QPoint from = EdgeMiddle(gibbon);
+    const QPoint to = EdgeMiddle(human->GetAnc());
+    SendMouse(area, QEvent::MouseButtonPress, from);
+    SendMouse(area, QEvent::MouseMove, (from + to) / 2);
+    SendMouse(area, QEvent::MouseMove, to);
+    QCoreApplication::processEvents();
+    const bool ok = Save(*editor->parentWidget(), folder, "tree-editor.png");
+    SendMouse(area, QEvent::MouseButtonRelease, from); // dropped where it started: nothing moves
+    return ok;
+}
+
+// Print Trees on the example's species trees, four to a page.
+bool ShootPrintTrees(AppUnderTest& app, const QDir& folder) {
+    app.Frame().ActivateWindow(app.Windows<GeneTangleView>().front());
+    app.Command(kCmdPrintSpeciesTrees);
+    auto* dialog = app.Frame().findChild<VPrintTreeDialog*>();
+    if (dialog == nullptr) {
+        std::cerr << "app_screenshots: no Print Trees dialog\n";
+        return false;
+    }
+    dialog->resize(820, 640);
+    dialog->ApplyLayout(PageGrid{2, 2, FillOrder::kLeftToRight}, true);
+    dialog->GetPreviewPicture();
+    QCoreApplication::processEvents();
+    const bool ok = Save(*dialog, folder, "print-trees.png");
+    dialog->close();
+    return ok;
+}
+
 int Shoot(const QString& project, const QDir& folder) {
     AppUnderTest app;
     MyFrame& frame = app.Frame();
@@ -157,7 +237,11 @@ int Shoot(const QString& project, const QDir& folder) {
     QCoreApplication::processEvents();
     ok = Save(preview, folder, "print-preview.png") && ok;
     preview.hide();
-    return ShootAnalyses(app, folder) && ok ? 0 : 1;
+
+    ok = ShootAnalyses(app, folder) && ok;
+    ok = ShootTreeEditor(app, folder) && ok;
+    ok = ShootPrintTrees(app, folder) && ok;
+    return ok ? 0 : 1;
 }
 
 // The offscreen platform says what it cannot do (raise windows, grab the keyboard) at every

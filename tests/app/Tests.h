@@ -11,5 +11,6 @@ std::unique_ptr<QObject> MakeDocumentTest();
 std::unique_ptr<QObject> MakeLogWindowTest();
 std::unique_ptr<QObject> MakeProjectWindowsTest();
 std::unique_ptr<QObject> MakeAnalysisTest();
+std::unique_ptr<QObject> MakeTreeEditorTest();
 
 #endif

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
                        {"DocumentTest", MakeDocumentTest},
                        {"LogWindowTest", MakeLogWindowTest},
                        {"ProjectWindowsTest", MakeProjectWindowsTest},
-                       {"AnalysisTest", MakeAnalysisTest}});
+                       {"AnalysisTest", MakeAnalysisTest},
+                       {"TreeEditorTest", MakeTreeEditorTest}});
 }

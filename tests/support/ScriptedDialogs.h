@@ -40,6 +40,8 @@ public:
         if (printTo.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
+        printer.setPrintRange(printFirstPage > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        if (printFirstPage > 0) printer.setFromTo(printFirstPage, printLastPage);
         return true;
     }
     bool PageSetup(QWidget*, QPrinter&) override {
@@ -63,6 +65,8 @@ public:
     QList<int> choices;
     QList<std::function<int(QDialog&)>> dialogs;
     QString printTo;
+    int printFirstPage = 0; // a range of pages chosen in the print dialog, when > 0
+    int printLastPage = 0;
     QStringList asked;
     QStringList filters;
 };
