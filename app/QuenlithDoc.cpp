@@ -252,8 +252,6 @@ bool QuenlithDoc::SaveTo(const std::string& path, QString& why) {
     if (!project_.HaveTrees()) return VDocument::SaveTo(path, why);
     const int result = project_.Save(path);
     if (result == ReconcileProject::kSaved) return true;
-    why = result == ReconcileProject::kSaveStopped
-              ? QStringLiteral("saving was stopped")
-              : QString::fromUtf8(AtomicWriteMessage(static_cast<AtomicWrite>(result)));
+    why = QString::fromUtf8(ReconcileProject::SaveFailureMessage(result));
     return false;
 }
