@@ -60,7 +60,8 @@ public:
         kSaveCannotCreate = 1,  // no temporary file could be made beside the target
         kSaveWriteFailed = 2,   // writing the temporary file failed; it is removed
         kSaveCannotReplace = 3, // the temporary file could not take the target's place
-        kSaveStopped = 4        // the user stopped the writing; the temporary file is removed
+        kSaveStopped = 4,       // the user stopped the writing; the temporary file is removed
+        kSaveNotAFile = 5       // the target is a folder, a device, a FIFO or a socket: left alone
     };
 
     ReconcileProject();
@@ -94,6 +95,8 @@ public:
     /// a temporary file in the same folder, which then replaces path in one rename. A
     /// failed or stopped write leaves path as it was.
     virtual int Save(const std::string& path);
+    /// Why Save failed, in words that say what became of the file; "" for kSaved.
+    static const char* SaveFailureMessage(int result);
 
     // ------------------------------------------------------------------ drawing
     /// The current species tree (left) and the current block's current gene tree (right)

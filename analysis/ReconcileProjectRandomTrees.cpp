@@ -37,10 +37,12 @@ public:
     }
 
     /// As Show, but only when the percentage has grown since it was last shown, so that a
-    /// long run updates the display at most 100 times.
+    /// long run updates the display at most 100 times, or when the monitor wants to be
+    /// serviced (a percent of a long run may take longer than a window may wait).
     bool ShowIfGrown(long long done, long long total) {
         const long long percent = done * 100 / total;
-        if (percent <= shownPercent_) return false;
+        if (percent <= shownPercent_ && !(monitor_ != nullptr && monitor_->ServiceDue()))
+            return false;
         shownPercent_ = percent;
         return Show(done, total);
     }

@@ -50,6 +50,8 @@ int ReconcileProject::Save(const std::string& path) {
         return kSaveCannotCreate;
     case AtomicWrite::kWriteFailed:
         return writeStopped ? kSaveStopped : kSaveWriteFailed;
+    case AtomicWrite::kNotAFile:
+        return kSaveNotAFile;
     default:
         return kSaveCannotReplace;
     }
@@ -58,4 +60,23 @@ int ReconcileProject::Save(const std::string& path) {
 bool ReconcileProject::SaveHostTrees(std::ostream& os) {
     if (!HostProfile) return false;
     return HostProfile->Export(os, Profile::kExportNEXUS, 0, 1, 1);
+}
+
+// The failures Save shares with the atomic write keep its numbers, so that their words are
+// the atomic write's.
+static_assert(ReconcileProject::kSaveCannotCreate == int(AtomicWrite::kCannotCreate) &&
+              ReconcileProject::kSaveWriteFailed == int(AtomicWrite::kWriteFailed) &&
+              ReconcileProject::kSaveCannotReplace == int(AtomicWrite::kCannotReplace));
+
+const char* ReconcileProject::SaveFailureMessage(int result) {
+    switch (result) {
+    case kSaved:
+        return "";
+    case kSaveStopped:
+        return "saving was stopped; the file is as it was";
+    case kSaveNotAFile:
+        return AtomicWriteMessage(AtomicWrite::kNotAFile);
+    default:
+        return AtomicWriteMessage(static_cast<AtomicWrite>(result));
+    }
 }

@@ -20,7 +20,7 @@ int NumericField(std::string_view label) {
 SearchMonitor::SearchMonitor() : monitor_(GetProgressMonitor()) {}
 
 void SearchMonitor::SetText(std::string_view label, std::string_view text) {
-    if (!monitor_) return;
+    if (!monitor_ || monitor_->SetLabelledField(label, text)) return;
     std::string line(label);
     line += ' ';
     line += text;
@@ -28,7 +28,7 @@ void SearchMonitor::SetText(std::string_view label, std::string_view text) {
 }
 
 void SearchMonitor::SetNumber(std::string_view label, long value) {
-    if (!monitor_) return;
+    if (!monitor_ || monitor_->SetLabelledField(label, std::to_string(value))) return;
     const int field = NumericField(label);
     if (field >= 0)
         monitor_->SetField(field, value);
@@ -37,7 +37,7 @@ void SearchMonitor::SetNumber(std::string_view label, long value) {
 }
 
 void SearchMonitor::Clear(std::string_view label) {
-    if (!monitor_) return;
+    if (!monitor_ || monitor_->SetLabelledField(label, {})) return;
     if (NumericField(label) >= 0)
         SetNumber(label, 0);
     else
@@ -46,4 +46,8 @@ void SearchMonitor::Clear(std::string_view label) {
 
 bool SearchMonitor::StopRequested() {
     return monitor_ && monitor_->StopRequested();
+}
+
+bool SearchMonitor::ServiceDue() const {
+    return monitor_ && monitor_->ServiceDue();
 }

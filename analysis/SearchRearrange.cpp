@@ -19,6 +19,9 @@ void SpeciesTreeSearch::DoCost() {
 }
 
 void SpeciesTreeSearch::DoCost(int c) {
+    // A pass over a large tree costed on many blocks takes long: the monitor is also
+    // serviced between rearrangements whenever it asks to be.
+    if (SearchMonitor().ServiceDue()) refreshMonitor();
     if (observer) observer(*workTree);
     if (c > bestCost) return;
     // An equal tree is encoded only when it may be retained: most rearrangements on a

@@ -1,7 +1,11 @@
 #include "EditWindow.h"
 
 #include "CommandIds.h"
+#include "EditTree.h"
+#include "MessageBoxes.h"
 #include "QuenlithDoc.h"
+#include "TreeEditLinks.h"
+#include "TreeEditWindow.h"
 
 CPEditWindow::CPEditWindow(QWidget* parent) : VTextWindow(parent) {
     connect(this, &QWidget::windowTitleChanged, this, &CPEditWindow::CommandsChanged);
@@ -9,17 +13,68 @@ CPEditWindow::CPEditWindow(QWidget* parent) : VTextWindow(parent) {
 
 bool CPEditWindow::QueryCommand(int id, CommandState& state) const {
     if (id == kCmdExecute) {
-        state = CommandState::Enabled(dynamic_cast<QuenlithDoc*>(Document()) != nullptr);
+        state = CommandState::Enabled(dynamic_cast<QuenlithDoc*>(Document()) != nullptr &&
+                                      treeEditor_ == nullptr);
         state.text = QStringLiteral("Execute \"%1\"").arg(Title());
+        return true;
+    }
+    if (id == kCmdEditTree) {
+        state = CommandState::Enabled(HasSelection() && treeEditor_ == nullptr &&
+                                      Document() != nullptr);
         return true;
     }
     return VTextWindow::QueryCommand(id, state);
 }
 
 bool CPEditWindow::OnMenuCommand(int id) {
+    CommandState state;
     if (id == kCmdExecute) {
-        if (auto* doc = dynamic_cast<QuenlithDoc*>(Document())) doc->Execute(this);
+        QueryCommand(id, state);
+        auto* doc = dynamic_cast<QuenlithDoc*>(Document());
+        if (state.enabled && doc != nullptr) doc->Execute(this);
+        return true;
+    }
+    if (id == kCmdEditTree) {
+        QueryCommand(id, state);
+        if (state.enabled) EditSelectedTree();
         return true;
     }
     return VTextWindow::OnMenuCommand(id);
+}
+
+CPTreeEditView* CPEditWindow::EditSelectedTree() {
+    if (treeEditor_ != nullptr || Document() == nullptr) return nullptr;
+    GetSelection(selStart_, selEnd_);
+    selection_ = SelectedText();
+    EditTree tree;
+    std::string message;
+    if (ReadSelectedTree(selection_.toStdString(), tree, message) != 0) {
+        ShowError(message);
+        return nullptr;
+    }
+    CPTreeEditView* editor = OpenTreeEditor(*Document(), tree, QStringLiteral("Tree Editor"));
+    treeEditor_ = editor;
+    editor->SetLinkEnding(
+        [self = QPointer<CPEditWindow>(this)](CPTreeEditView& editor, bool saved) {
+            if (self == nullptr) return;
+            const std::string description = saved ? editor.GetTreeAsText() : std::string();
+            self->OnLinkEnding(saved ? &description : nullptr);
+        });
+    // The text stays as it is while a tree from it is being edited.
+    SetEditingLocked(true);
+    return editor;
+}
+
+CPTreeEditView* CPEditWindow::LinkedEditor() const {
+    return static_cast<CPTreeEditView*>(treeEditor_.data());
+}
+
+void CPEditWindow::OnLinkEnding(const std::string* description) {
+    treeEditor_ = nullptr;
+    SetEditingLocked(false);
+    if (description != nullptr) {
+        SetSelection(selStart_, selEnd_);
+        ReplaceSelection(ReplacementForSelection(selection_, *description));
+    }
+    CommandsChanged();
 }

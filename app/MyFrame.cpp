@@ -423,6 +423,10 @@ void MyFrame::ActivateWindow(VWindow* window) {
     WindowActivated();
 }
 
+void MyFrame::ShowLog() {
+    if (logWindow_ != nullptr) ActivateWindow(logWindow_);
+}
+
 VWindow* MyFrame::ActiveWindow() const {
     // The current window stays current while a dialog has the focus.
     QMdiSubWindow* sub = mdi_->currentSubWindow();
@@ -447,6 +451,7 @@ bool MyFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         QPointer<VWindow> window = sub != nullptr ? qobject_cast<VWindow*>(sub->widget()) : nullptr;
         event->ignore();
+        if (window != nullptr && !window->HasCloseBox()) return true;
         QTimer::singleShot(0, this, [this, window] {
             if (window != nullptr) CloseWindow(window);
         });
@@ -479,6 +484,8 @@ bool MyFrame::CloseDocument(VDocument* document) {
         return std::find_if(documents_.begin(), documents_.end(),
                             [document](const auto& d) { return d.get() == document; });
     };
+    // A running analysis works on its document's project until it ends.
+    if (RunTracker::Instance().IsRunning()) return false;
     if (owned() == documents_.end() || !document->CanClose()) return false;
     const auto it = owned(); // the question ran an event loop
     if (it == documents_.end()) return false;
@@ -496,6 +503,7 @@ bool MyFrame::CloseWindow(VWindow* window) {
         return true;
     }
     if (window->ClosesDocument() || document->Views().size() == 1) return CloseDocument(document);
+    if (window->QueryClose() == VWindow::CloseQuery::kKeepOpen) return false;
     document->RemoveView(window);
     RemoveWindow(window);
     return true;

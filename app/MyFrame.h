@@ -42,6 +42,7 @@ public:
     VWindow* ActiveWindow() const override;
     void AddRecentFile(const QString& path) override;
     QWidget* DialogParent() override { return this; }
+    void ShowLog() override;
     void UpdateCommands() override;
 
     /// Creates the log document and its window; the log becomes the application's.

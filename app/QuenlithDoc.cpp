@@ -17,6 +17,7 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,12 +92,33 @@ void QuenlithDoc::CreateProjectWindows() {
     tangle->SetTitle(Title());
     AddView(tangle);
     Frame().AddWindow(tangle);
-    for (int i = 0; i < project_.GetNumBlocks(); ++i) {
-        auto* gene = new GeneReconcileView(&project_, project_.GetAssociateBlock(i), tangle);
-        gene->SetTitle(QString::fromStdString(project_.GetAssociateBlockTitle(i)));
-        AddView(gene);
-        Frame().AddWindow(gene);
+    const int windows = std::min(project_.GetNumBlocks(), ReconcileProject::kBlocksWithWindows);
+    for (int i = 0; i < windows; ++i)
+        AddGeneWindow(i, tangle);
+}
+
+GeneReconcileView* QuenlithDoc::AddGeneWindow(int i, GeneTangleView* tangle) {
+    auto* gene = new GeneReconcileView(&project_, project_.GetAssociateBlock(i), tangle);
+    gene->SetTitle(QString::fromStdString(project_.GetAssociateBlockTitle(i)));
+    AddView(gene);
+    Frame().AddWindow(gene);
+    return gene;
+}
+
+GeneReconcileView* QuenlithDoc::GeneWindow(int i) const {
+    for (VWindow* window : Views()) {
+        auto* gene = qobject_cast<GeneReconcileView*>(window);
+        if (gene != nullptr && gene->Block() != nullptr && gene->Block()->GetBlockNumber() == i)
+            return gene;
     }
+    return nullptr;
+}
+
+GeneReconcileView* QuenlithDoc::CreateGeneWindow(int i, GeneTangleView* tangle) {
+    if (project_.GetAssociateBlock(i) == nullptr) return nullptr;
+    GeneReconcileView* gene = AddGeneWindow(i, tangle);
+    gene->SetClosable();
+    return gene;
 }
 
 void QuenlithDoc::ReportError(const QString& message) {
@@ -230,8 +252,6 @@ bool QuenlithDoc::SaveTo(const std::string& path, QString& why) {
     if (!project_.HaveTrees()) return VDocument::SaveTo(path, why);
     const int result = project_.Save(path);
     if (result == ReconcileProject::kSaved) return true;
-    why = result == ReconcileProject::kSaveStopped
-              ? QStringLiteral("saving was stopped")
-              : QString::fromUtf8(AtomicWriteMessage(static_cast<AtomicWrite>(result)));
+    why = QString::fromUtf8(ReconcileProject::SaveFailureMessage(result));
     return false;
 }

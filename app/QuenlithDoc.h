@@ -7,12 +7,15 @@
 #include <string>
 
 class CPEditWindow;
+class GeneReconcileView;
+class GeneTangleView;
 
 /// An open project file or NEXUS text, with its windows.
 ///
 /// A text document has one text editor; a project document has the species-tree window
-/// and one gene-tree window per gene block, created in block order once the project has
-/// been read. Executing an editor's text turns a text document into a project document.
+/// and one gene-tree window per gene block (for the first kBlocksWithWindows blocks; the
+/// species-tree window opens the others' on demand), created in block order once the
+/// project has been read. Executing an editor's text turns a text document into a project document.
 /// Every reading error is shown in a message box and logged as "*** Error: MESSAGE ***",
 /// and the editor (when there is one) selects the offending token.
 class QuenlithDoc : public VDocument {
@@ -43,9 +46,17 @@ public:
     bool Write(std::ostream& out) override;
     bool SaveTo(const std::string& path, QString& why) override;
 
+    /// The gene-tree window of block i, or null when it has none.
+    GeneReconcileView* GeneWindow(int i) const;
+    /// A gene-tree window for block i, which has none, beside tangle; it may be closed
+    /// alone (the first blocks get theirs with the project and keep them).
+    GeneReconcileView* CreateGeneWindow(int i, GeneTangleView* tangle);
+
 private:
     CPEditWindow* CreateEditor(const QString& title, const QString& text);
+    /// The species-tree window, then a gene-tree window for each of the first blocks.
     void CreateProjectWindows();
+    GeneReconcileView* AddGeneWindow(int i, GeneTangleView* tangle);
     /// Shows and logs a reading error.
     void ReportError(const QString& message);
     int ReadProject(std::string& text, const std::string& path);

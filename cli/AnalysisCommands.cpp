@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Histogram.h"
 #include "ProgressMonitor.h"
+#include "RandomTreesReport.h"
 #include "ReconcileProject.h"
 #include "SpeciesTreeCosts.h"
 #include "TerminalProgress.h"
@@ -235,14 +236,8 @@ int Random(const HistogramOptions& o) {
                   << " random trees\n";
         return 1;
     }
-    Log() << "Current gene tree(s) mapped on to " << o.trees << " random trees." << '\n'
-          << "  Seed = " << result.seed << ", "
-          << (yule ? "trees generated using Yule model." : "all trees equally likely.") << '\n';
+    Log() << RandomTreesHeading(*project, result, yule, observedTree);
     const std::string observedName = project->GetHostProfile()->GetIthTreeName(observedTree);
-    if (result.observed)
-        Log() << "  Observed = " << *result.observed << ", the cost of species tree "
-              << observedTree + 1 << " (" << observedName << ")." << '\n';
-    Log() << '\n';
     if (o.json) {
         nlohmann::json out = HistogramJson(*result.histogram);
         out["criterion"] = CriterionName(project->GetOptimalityCriterion());

@@ -104,16 +104,10 @@ bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&
 }
 
 bool SaveProject(ReconcileProject& project, const std::string& path) {
-    static_assert(ReconcileProject::kSaveCannotCreate == int(AtomicWrite::kCannotCreate) &&
-                  ReconcileProject::kSaveWriteFailed == int(AtomicWrite::kWriteFailed) &&
-                  ReconcileProject::kSaveCannotReplace == int(AtomicWrite::kCannotReplace));
     const int result = project.Save(path);
     if (result == ReconcileProject::kSaved) return true;
-    if (result == ReconcileProject::kSaveStopped)
-        std::cerr << "qnl: saving " << Printable(path)
-                  << " was stopped; the file was left as it was\n";
-    else
-        ReportWriteFailure(path, static_cast<AtomicWrite>(result));
+    std::cerr << "qnl: cannot write " << Printable(path) << ": "
+              << ReconcileProject::SaveFailureMessage(result) << "\n";
     return false;
 }
 

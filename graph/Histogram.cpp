@@ -176,6 +176,16 @@ void Histogram::Plot(const VRect& r, const VFont* font) {
     port.WidePen(2);
     const int barWidth = (right - left) / (lastCell_ + 1);
     const double scale = static_cast<double>(bottom - top) / static_cast<double>(maxCell_);
+    // Labels must not run into each other where bars are narrow: the lower bounds stand
+    // under every step-th bar, step bars being wide enough for the widest bound, and a
+    // count stands above its bar only where it fits.
+    const int widestBound =
+        std::max(
+            port.TextWidth(Format("%lld", static_cast<long long>(CellLowerBound(0)))),
+            port.TextWidth(Format("%lld", static_cast<long long>(CellLowerBound(lastCell_))))) +
+        w / 2;
+    const int step =
+        barWidth > 0 ? std::max(1, (widestBound + barWidth - 1) / barWidth) : lastCell_ + 1;
     for (int k = 0; k <= lastCell_; ++k) {
         const int barLeft = left + k * barWidth;
         const int barRight = barLeft + barWidth;
@@ -190,11 +200,12 @@ void Histogram::Plot(const VRect& r, const VFont* font) {
             port.PaintRect(bar);
             port.Black();
         }
-        port.DrawString(VRect(barLeft, bottom + h, barRight, bottom + 2 * h),
-                        Format("%lld", static_cast<long long>(CellLowerBound(k))), 'c');
-        if (cells_[k] > 0)
-            port.DrawString(VRect(barLeft, barTop - 2 * h, barRight, barTop - h),
-                            Format("%lld", static_cast<long long>(cells_[k])), 'c');
+        if (k % step == 0)
+            port.DrawString(VRect(barLeft, bottom + h, barRight, bottom + 2 * h),
+                            Format("%lld", static_cast<long long>(CellLowerBound(k))), 'c');
+        const std::string count = Format("%lld", static_cast<long long>(cells_[k]));
+        if (cells_[k] > 0 && port.TextWidth(count) <= barWidth)
+            port.DrawString(VRect(barLeft, barTop - 2 * h, barRight, barTop - h), count, 'c');
     }
     port.SetPenWidth(savedWidth, false);
     port.Black();

@@ -36,8 +36,21 @@ public:
     }
     /// A line of text describing the run ("Reading trees", ...).
     virtual void SetText(std::string_view text) { static_cast<void>(text); }
+    /// A field known by its label, for runs that show many ("Best cost:", "Perturbation:").
+    /// A monitor with a field of that label shows value there and returns true; one without
+    /// returns false, and the run shows what it can in the numeric fields and the text line.
+    virtual bool SetLabelledField(std::string_view label, std::string_view value) {
+        static_cast<void>(label);
+        static_cast<void>(value);
+        return false;
+    }
     /// Lets pending user input be handled, then tells whether the user asked to stop.
     virtual bool StopRequested() = 0;
+    /// Whether the monitor wants StopRequested now, although the run has nothing new to
+    /// show: a window that must keep answering the user says so once it has waited a while,
+    /// so that runs whose steps are long still call it often enough. False by default: the
+    /// steps at which a run reports are then the only calls.
+    virtual bool ServiceDue() const { return false; }
 };
 
 /// Installs the application-wide monitor (not owned; nullptr removes it). While none is

@@ -170,13 +170,28 @@ std::string TreeEditModel::Description() const {
     return os.str();
 }
 
-void TreeEditModel::Draw(VRect r, const VFont* font, unsigned style, int labelLength) const {
-    if (!tree_) return;
+namespace {
+
+void DrawEditTree(EditTree& tree, VRect r, const VFont* font, unsigned style, int labelLength) {
     VPort& port = GetVPort();
     r.Inset(20, 20);
     port.WidePen(1);
     port.SetMode(vMERGE);
     port.SelectAFont(font);
     r.right -= port.MaxCharWidth() + labelLength;
-    tree_->Draw(r, font, style, nullptr);
+    tree.Draw(r, font, style, nullptr);
+}
+
+} // namespace
+
+void TreeEditModel::Draw(VRect r, const VFont* font, unsigned style, int labelLength) const {
+    if (tree_) DrawEditTree(*tree_, r, font, style, labelLength);
+}
+
+void TreeEditModel::DrawCopy(VRect r, const VFont* font, unsigned style, int labelLength) const {
+    if (!tree_) return;
+    std::unique_ptr<EditTree> copy = CopyOf(*tree_);
+    if (!copy) return;
+    copy->Update();
+    DrawEditTree(*copy, r, font, style, labelLength);
 }

@@ -91,6 +91,10 @@ public:
     /// one-unit pen, merge mode, font, with labelLength kept free at the right for labels.
     void Draw(VRect r, const VFont* font, unsigned style = kEditorTreeStyle,
               int labelLength = kEditorLabelLength) const;
+    /// Draws a copy of the tree as Draw does, for a picture or paper: the tree keeps the
+    /// places of its last drawing on screen, which hit-testing goes by.
+    void DrawCopy(VRect r, const VFont* font, unsigned style = kEditorTreeStyle,
+                  int labelLength = kEditorLabelLength) const;
 
 private:
     /// True when p hangs below the current tree's root.

@@ -56,6 +56,11 @@ enum CommandId : int {
     kCmdPrintSpeciesTrees = 56,
     kCmdEditConstraint = 45,
     kCmdShowConstraint = 46,
+    // Tool bars of the project's windows (no menu entries)
+    kCmdAssociateTreeList = 48, // the species-tree window's "Associate tree:" list
+    kCmdHostTreeList = 49,      // its "Host tree:" list
+    kCmdToggleTreeView = 80,    // a gene-tree window: reconciled or plain gene tree
+    kCmdShowInternalLabels = 81,
     // Window
     kCmdCascade = 201,
     kCmdTile = 202,

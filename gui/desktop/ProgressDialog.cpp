@@ -1,5 +1,7 @@
 #include "ProgressDialog.h"
 
+#include "UserPrompts.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -107,8 +109,12 @@ void ProgressDialog::Service() {
     serviced_.start();
 }
 
+bool ProgressDialog::ServiceDue() const {
+    return !serviced_.isValid() || serviced_.elapsed() >= kServiceMs;
+}
+
 bool ProgressDialog::StopRequested() {
-    if (!serviced_.isValid() || serviced_.elapsed() >= kServiceMs) Service();
+    if (ServiceDue()) Service();
     return stopped_;
 }
 
@@ -117,7 +123,21 @@ void ProgressDialog::WaitForOK() {
     waiting_ = true;
     stop_->setText(QStringLiteral("OK"));
     QApplication::beep();
-    exec();
+    Prompts().Exec(*this);
+}
+
+void ProgressDialog::AddFields(QWidget* fields) {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(stop_), fields);
+    fields->show(); // the dialog may be up already
+    // Room for every field: adjustSize would keep the dialog within part of the screen, and
+    // the dialog's own minimum width keeps the layout from asking for more.
+    setMinimumWidth(std::max(minimumWidth(), box->minimumSize().width()));
+    resize(sizeHint().expandedTo(minimumSize()));
+}
+
+void ProgressDialog::HideMeter() {
+    meter_->hide();
 }
 
 void ProgressDialog::reject() {

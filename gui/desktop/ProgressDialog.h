@@ -60,6 +60,8 @@ public:
     void SetField(int field, long value) override;
     void SetText(std::string_view text) override;
     bool StopRequested() override;
+    /// Once kServiceMs have passed since the dialog was last serviced.
+    bool ServiceDue() const override;
 
     /// Names a numeric field ("Trees:"); a field is shown once it is named or set.
     void SetFieldLabel(int field, const QString& label);
@@ -67,16 +69,22 @@ public:
     void RequestStop() { stopped_ = true; }
     bool WasStopped() const { return stopped_; }
     /// For runs whose results the user reads in the dialog: shows the final state, turns
-    /// Stop into "OK" and waits until the user closes the dialog.
+    /// Stop into "OK", beeps and waits until the user closes the dialog.
     void WaitForOK();
 
 protected:
     void reject() override;
+    /// Shows what the run reported since the dialog was last serviced; dialogs with fields
+    /// of their own show theirs after the base's.
+    virtual void ShowValues();
+    /// Puts a dialog's own fields between the numeric fields and the Stop button.
+    void AddFields(QWidget* fields);
+    /// Hides the meter, for runs whose length is not known.
+    void HideMeter();
 
 private:
     static constexpr int kFields = 4;
     void Service();
-    void ShowValues();
 
     QProgressBar* meter_;
     QLabel* text_;

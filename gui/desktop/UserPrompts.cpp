@@ -99,6 +99,10 @@ bool UserPrompts::PageSetup(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+int UserPrompts::Exec(QDialog& dialog) {
+    return dialog.exec();
+}
+
 bool UserPrompts::ChooseFont(QWidget* parent, QFont& font) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, font, parent);

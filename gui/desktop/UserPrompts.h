@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QFont;
 class QPrinter;
 class QWidget;
@@ -33,6 +34,9 @@ public:
     virtual bool PageSetup(QWidget* parent, QPrinter& printer);
     /// The font dialog starting at font; false when the user cancelled.
     virtual bool ChooseFont(QWidget* parent, QFont& font);
+    /// Runs one of the program's own dialogs modally until the user closes it; what
+    /// QDialog::exec returns.
+    virtual int Exec(QDialog& dialog);
 
 protected:
     /// Gives name the extension when its file name has no suffix.

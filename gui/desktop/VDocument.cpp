@@ -130,7 +130,27 @@ void VDocument::FileNameChanged(const QString& oldTitle) {
         if (view->Title() == oldTitle) view->SetTitle(Title());
 }
 
+bool VDocument::CloseViewsWithWorkOfTheirOwn() {
+    const std::vector<VWindow*> views = views_;
+    for (VWindow* view : views) {
+        switch (view->QueryClose()) {
+        case VWindow::CloseQuery::kKeepOpen:
+            return false;
+        case VWindow::CloseQuery::kClose:
+            RemoveView(view);
+            frame_.RemoveWindow(view);
+            break;
+        case VWindow::CloseQuery::kNothingToAsk:
+            break;
+        }
+    }
+    return true;
+}
+
 bool VDocument::CanClose() {
+    // A tree editor hands its tree back to the document first, so that the question about
+    // the file covers it.
+    if (!CloseViewsWithWorkOfTheirOwn()) return false;
     if (!IsModified()) return true;
     const std::string question = "Save changes to \"" + fileName_.toStdString() + "\"?";
     switch (AskYesNoCancel(question)) {

@@ -62,14 +62,18 @@ public:
     /// was saved (the user cancelled, or the write failed and was reported).
     bool Save();
     bool SaveAs();
-    /// Asks "Save changes to "NAME"?" when modified: Yes saves (false when that fails), No
-    /// closes without saving, Cancel keeps the document open.
+    /// First lets every window with work of its own ask about it (VWindow::QueryClose) and
+    /// closes those the user settled; then asks "Save changes to "NAME"?" when modified: Yes
+    /// saves (false when that fails), No closes without saving, Cancel keeps the document open.
     virtual bool CanClose();
 
 protected:
     void SetFileType(const QString& filter, const QString& extension);
     /// After a save under a new name: windows titled with the old title take the new one.
     virtual void FileNameChanged(const QString& oldTitle);
+
+    /// The first step of CanClose; false when a window is to stay open.
+    bool CloseViewsWithWorkOfTheirOwn();
 
 private:
     bool SaveToFile(const QString& path);

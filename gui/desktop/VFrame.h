@@ -21,6 +21,8 @@ public:
     virtual VWindow* ActiveWindow() const = 0;
     /// Puts path at the head of the recent-file list.
     virtual void AddRecentFile(const QString& path) = 0;
+    /// Brings the log window to the front, where a report was just written.
+    virtual void ShowLog() = 0;
     /// The parent for dialogs.
     virtual QWidget* DialogParent() = 0;
     /// Sets every menu command's state again (see CommandState).

@@ -1,9 +1,9 @@
 #include "VMultipagePreview.h"
 
+#include "BusyCursor.h"
 #include "DesktopHost.h"
 #include "Previewable.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPageLayout>
@@ -15,15 +15,6 @@
 namespace {
 
 constexpr int kLargestPicture = 32767;
-
-// Waits with a busy cursor while the preview draws its pages.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 

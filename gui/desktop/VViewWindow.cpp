@@ -3,10 +3,9 @@
 #include "CommandIds.h"
 #include "DesktopHost.h"
 #include "FontStyle.h"
-#include "MessageBoxes.h"
 #include "PortTarget.h"
+#include "PrintPages.h"
 #include "QtBackend.h"
-#include "UserPrompts.h"
 #include "VDocument.h"
 #include "VFrame.h"
 #include "VMultipagePreview.h"
@@ -15,8 +14,6 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QToolBar>
@@ -25,15 +22,6 @@
 namespace {
 
 const char* const kDefaultViewFont = "Arial,10";
-
-QPageLayout PrinterPage() {
-    if (DesktopHost* host = DesktopHost::Instance()) return host->Printer().pageLayout();
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-}
-
-int PrinterDpi() {
-    return DesktopHost::kPrinterDpi;
-}
 
 } // namespace
 
@@ -48,6 +36,12 @@ public:
 
     void Invalidate() {
         cache_ = QPixmap();
+        update();
+    }
+
+    void DrawNow() {
+        cache_ = QPixmap();
+        EnsureCache();
         update();
     }
 
@@ -66,6 +60,10 @@ protected:
         EnsureCache();
         QPainter painter(this);
         painter.drawPixmap(0, 0, cache_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
+        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
+        owner_.DrawOverlay(GetVPort());
     }
     void resizeEvent(QResizeEvent*) override { cache_ = QPixmap(); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -122,12 +120,26 @@ void VViewWindow::Redraw() {
     canvas_->Invalidate();
 }
 
+void VViewWindow::RedrawNow() {
+    canvas_->DrawNow();
+}
+
 void VViewWindow::DrawOnWindow(const std::function<void(VPort&)>& draw) {
     canvas_->DrawOver(draw);
 }
 
+void VViewWindow::UpdateOverlay() {
+    canvas_->update();
+}
+
+void VViewWindow::DrawOverlay(VPort&) {}
+
 VRect VViewWindow::DrawingRect() const {
     return VRect(0, 0, canvas_->width(), canvas_->height());
+}
+
+QWidget* VViewWindow::DrawingArea() const {
+    return canvas_;
 }
 
 void VViewWindow::SetViewFont(const VFont* font) {
@@ -225,19 +237,13 @@ void VViewWindow::DrawForPaper(VRect r) {
 bool VViewWindow::PrintPages(VPort& port) {
     VRect page;
     port.PhysPageRect(page);
-    VRect area;
-    port.PrintingRect(area);
-    // A drawing over several pages is one tall picture, printed a page at a time.
-    area.SetBottom(area.GetBottom() + (pages_ - 1) * page.GetHeight());
     DesktopHost* host = DesktopHost::Instance();
-    for (int i = 0; i < pages_; ++i) {
-        if (!port.StartPage()) return false; // the port abandoned the job and said why
-        if (host != nullptr) host->SetPageOffset(i * page.GetHeight());
+    return PrintPageRange(port, 1, pages_, [&](int i, VRect& area) {
+        // A drawing over several pages is one tall picture, printed a page at a time.
+        area.SetBottom(area.GetBottom() + (pages_ - 1) * page.GetHeight());
+        if (host != nullptr) host->SetPageOffset((i - 1) * page.GetHeight());
         DrawForPaper(area);
-        if (!port.EndPage()) return false;
-        if (host != nullptr && host->PrintCancelled()) break;
-    }
-    return port.EndDoc(); // abandons the job when it was cancelled
+    });
 }
 
 bool VViewWindow::PrintMultipageImage() {
@@ -261,32 +267,16 @@ QString VViewWindow::PictureName() const {
 }
 
 bool VViewWindow::SavePictureTo(const QString& path, QString& why) {
-    const PictureArea area = PictureAreaOf(PrinterPage(), pages_, PrinterDpi());
     return SavePictureFile(
-        path, area, [this](VRect& r) { DrawForPaper(r); }, why);
+        path, PrinterPictureArea(pages_), [this](VRect& r) { DrawForPaper(r); }, why);
 }
 
 bool VViewWindow::SaveAsPicture() {
-    const QString path =
-        Prompts().SaveFileName(this, QStringLiteral("Save as graphic"), PictureName(),
-                               PictureFileFilter(), QStringLiteral("svg"));
-    if (path.isEmpty()) return false;
-    QString why;
-    if (SavePictureTo(path, why)) return true;
-    ShowError(QStringLiteral("The picture \"%1\" was not saved: %2.").arg(path, why).toStdString());
-    return false;
+    return SavePictureAs(this, PictureName(), PrinterPictureArea(pages_),
+                         [this](VRect& r) { DrawForPaper(r); });
 }
 
 bool VViewWindow::CopyToClipboard() {
-    const PictureArea area = PictureAreaOf(PrinterPage(), pages_, PrinterDpi());
-    const auto draw = [this](VRect& r) { DrawForPaper(r); };
-    QByteArray png;
-    QByteArray svg;
-    if (!RenderPicture(PictureFormat::Png, area, draw, png) ||
-        !RenderPicture(PictureFormat::Svg, area, draw, svg)) {
-        ShowError("The picture could not be made for the clipboard.");
-        return false;
-    }
-    PutPictureOnClipboard(png, svg);
-    return true;
+    return CopyPictureToClipboard(PrinterPictureArea(pages_),
+                                  [this](VRect& r) { DrawForPaper(r); });
 }

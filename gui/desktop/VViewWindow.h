@@ -39,11 +39,17 @@ public:
 
     /// Draws the window again.
     void Redraw();
+    /// Draws the window again at once, not when it is next painted: for a window whose
+    /// mouse handling hit-tests what it drew last.
+    void RedrawNow();
     /// Draws on top of what the window shows, through the port pointed at the window (a
     /// highlight, a rubber band); Redraw brings back the plain drawing.
     void DrawOnWindow(const std::function<void(VPort&)>& draw);
-    /// The drawing area in window units.
+    /// Paints the window again with what DrawOverlay draws now on top of the drawing.
+    void UpdateOverlay();
+    /// The drawing area in window units, and its widget (which gets the mouse).
     VRect DrawingRect() const;
+    QWidget* DrawingArea() const;
 
     const VFont* ViewFont() const { return viewFont_; }
     void SetViewFont(const VFont* font);
@@ -77,6 +83,10 @@ public:
     void SavePicture() override { SaveAsPicture(); }
 
 protected:
+    /// Draws what lies on top of the drawing for the moment (a rubber band, a highlight)
+    /// through the port pointed at the window, every time the window is painted; nothing of
+    /// it enters the drawing that pictures and printing get. Nothing by default.
+    virtual void DrawOverlay(VPort& port);
     virtual void OnMouseDown(VPoint p, Qt::KeyboardModifiers modifiers);
     virtual void OnMouseMove(VPoint p, bool buttonDown);
     virtual void OnMouseUp(VPoint p);

@@ -44,6 +44,17 @@ public:
     virtual bool ClosesDocument() const { return true; }
     /// False for a window that must stay open (the log).
     virtual bool CanCloseWindow() const { return true; }
+    /// False for a window that closes only with its document: its close box does nothing.
+    virtual bool HasCloseBox() const { return true; }
+
+    /// What a window with work of its own (an edited tree) says before it closes.
+    enum class CloseQuery {
+        kNothingToAsk, // the document decides, as for any of its windows
+        kClose,        // the user settled the window's work; it closes now
+        kKeepOpen,     // the user chose to keep it open
+    };
+    /// Asks the user about the window's own work, before its document asks about the file.
+    virtual CloseQuery QueryClose() { return CloseQuery::kNothingToAsk; }
     /// Text the user changed since it was last saved.
     virtual bool IsDirty() const { return false; }
     virtual void ClearDirty() {}

@@ -1,14 +1,19 @@
 #include "WindowPicture.h"
 
+#include "DesktopHost.h"
+#include "MessageBoxes.h"
 #include "PortTarget.h"
 #include "QtBackend.h"
 #include "QtPictureHost.h"
+#include "UserPrompts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 
 PictureArea PictureAreaOf(const QPageLayout& page, int pages, int dpi) {
     const QRect full = page.fullRectPixels(dpi);
@@ -17,6 +22,15 @@ PictureArea PictureAreaOf(const QPageLayout& page, int pages, int dpi) {
     area.width = std::max(1, full.width() - 2 * dpi);
     area.height = std::max(1, full.height() * std::max(1, pages) - 2 * dpi);
     return area;
+}
+
+QPageLayout CurrentPrinterPage() {
+    if (DesktopHost* host = DesktopHost::Instance()) return host->Printer().pageLayout();
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
+PictureArea PrinterPictureArea(int pages) {
+    return PictureAreaOf(CurrentPrinterPage(), pages, DesktopHost::kPrinterDpi);
 }
 
 namespace {
@@ -74,4 +88,28 @@ void PutPictureOnClipboard(const QByteArray& png, const QByteArray& svg) {
 
 QString PictureFileFilter() {
     return QStringLiteral("SVG pictures (*.svg);;PDF documents (*.pdf);;PNG images (*.png)");
+}
+
+bool CopyPictureToClipboard(const PictureArea& area, const DrawFunction& draw) {
+    QByteArray png;
+    QByteArray svg;
+    if (!RenderPicture(PictureFormat::Png, area, draw, png) ||
+        !RenderPicture(PictureFormat::Svg, area, draw, svg)) {
+        ShowError("The picture could not be made for the clipboard.");
+        return false;
+    }
+    PutPictureOnClipboard(png, svg);
+    return true;
+}
+
+bool SavePictureAs(QWidget* parent, const QString& suggested, const PictureArea& area,
+                   const DrawFunction& draw) {
+    const QString path =
+        Prompts().SaveFileName(parent, QStringLiteral("Save as graphic"), suggested,
+                               PictureFileFilter(), QStringLiteral("svg"));
+    if (path.isEmpty()) return false;
+    QString why;
+    if (SavePictureFile(path, area, draw, why)) return true;
+    ShowError(QStringLiteral("The picture \"%1\" was not saved: %2.").arg(path, why).toStdString());
+    return false;
 }

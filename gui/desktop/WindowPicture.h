@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPageLayout;
+class QWidget;
 
 /// The size of a window's picture: what the window would print over a number of pages,
 /// measured as the printer measures it. The picture is one page wide and that many pages
@@ -22,6 +23,10 @@ struct PictureArea {
 };
 
 PictureArea PictureAreaOf(const QPageLayout& page, int pages, int dpi);
+/// The page of the application's printer (A4 until there is a desktop host).
+QPageLayout CurrentPrinterPage();
+/// The picture of a window's drawing over pages printed pages, at the printer's resolution.
+PictureArea PrinterPictureArea(int pages);
 
 /// Draws into the rectangle it is given, through the port.
 using DrawFunction = std::function<void(VRect&)>;
@@ -36,6 +41,13 @@ bool RenderPicture(PictureFormat format, const PictureArea& area, const DrawFunc
                    QByteArray& out);
 /// Puts a picture on the clipboard as image/png (and as an image) and image/svg+xml.
 void PutPictureOnClipboard(const QByteArray& png, const QByteArray& svg);
+/// Draws a picture of area and puts it on the clipboard; false, said to the user, when it
+/// could not be made.
+bool CopyPictureToClipboard(const PictureArea& area, const DrawFunction& draw);
+/// Asks for a file ("Save as graphic", starting at suggested) and saves a picture of area
+/// into it; false when nothing was saved (cancelled, or the failure said to the user).
+bool SavePictureAs(QWidget* parent, const QString& suggested, const PictureArea& area,
+                   const DrawFunction& draw);
 
 /// The filter of the dialog that saves pictures.
 QString PictureFileFilter();

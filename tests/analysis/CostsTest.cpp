@@ -385,6 +385,13 @@ TEST_F(CostsTest, StoppedRandomRunKeepsTheTreesCostedSoFar) {
     EXPECT_TRUE(again.stopped);
     EXPECT_EQ(again.requested, 1000);
     EXPECT_EQ(again.costs, std::vector<int>(all.begin(), all.begin() + 30));
+
+    // A monitor that asks to be serviced hears of every tree, not only of every percent.
+    StopAfterMonitor eager(3);
+    eager.serviceDue = true;
+    ScopedProgressMonitor monitoringEagerly(&eager);
+    EXPECT_EQ(project.CostRandomSpeciesTrees(1000, 31337, 1).costs,
+              std::vector<int>(all.begin(), all.begin() + 3));
 }
 
 TEST_F(CostsTest, RandomTreesOnAnEmptyProjectCostNothingButReportTheSeed) {

@@ -359,14 +359,17 @@ TEST_F(AtomicSave, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(filesInFolder(), 1u);
 }
 
-TEST_F(AtomicSave, ATargetThatCannotBeReplacedStaysAsItWas) {
-    // A folder in the target's place cannot be replaced by a file.
+TEST_F(AtomicSave, ATargetThatIsNoFileStaysAsItWasAndSaysWhy) {
+    // A folder in the target's place is left alone, and the reason given is that.
     const fs::path target = folder / "project.qnl";
     fs::create_directory(target);
     { std::ofstream inside(target / "kept"); }
     ReconcileProject project;
     ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
-    EXPECT_EQ(project.Save(target.string()), ReconcileProject::kSaveCannotReplace);
+    const int result = project.Save(target.string());
+    EXPECT_EQ(result, ReconcileProject::kSaveNotAFile);
+    EXPECT_NE(std::string(ReconcileProject::SaveFailureMessage(result)).find("not a regular file"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(target / "kept"));
     EXPECT_EQ(filesInFolder(), 1u);
 }

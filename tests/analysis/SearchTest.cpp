@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -674,6 +675,57 @@ TEST_F(SearchTest, StopAsksWhetherToKeepTheTreesFound) {
             EXPECT_GE(p.GetHostProfile()->GetNumTrees(), 1);
         }
     }
+}
+
+TEST_F(SearchTest, AMonitorWithLabelledFieldsGetsEachFieldThere) {
+    // A dialog with a field per label, as the desktop's.
+    class LabelledMonitor : public ProgressMonitor {
+    public:
+        bool SetLabelledField(std::string_view label, std::string_view value) override {
+            fields[std::string(label)] = std::string(value);
+            return true;
+        }
+        void SetField(int, long) override { unlabelled = true; }
+        void SetText(std::string_view) override { unlabelled = true; }
+        bool StopRequested() override { return false; }
+
+        std::map<std::string, std::string> fields;
+        bool unlabelled = false;
+    } monitor;
+    ScopedProgressMonitor monitorGuard(&monitor);
+    SearchType st;
+    st.seed = 3;
+    st.numSearches = 2;
+    ASSERT_EQ(project.NewSearch(st), 1);
+    EXPECT_FALSE(monitor.unlabelled);
+    std::set<std::string> labels;
+    for (const auto& [label, value] : monitor.fields)
+        labels.insert(label);
+    EXPECT_EQ(labels, (std::set<std::string>{
+                          "Start tree:", "Seed for random numbers:", "Perturbation:",
+                          "Retain all equal solutions:", "Steepest ascent:", "Search number:",
+                          "Rearrangements made:", "Trees remaining to rearrange:", "Current cost:",
+                          "Trees with this cost:", "Best cost:", "Searches with this cost:",
+                          "Trees retained:", "Time used:"}));
+    EXPECT_EQ(monitor.fields["Start tree:"], "Random tree");
+    EXPECT_EQ(monitor.fields["Seed for random numbers:"], "3");
+    EXPECT_EQ(monitor.fields["Search number:"], "2 of 2");
+    EXPECT_EQ(monitor.fields["Best cost:"], std::to_string(project.GetGlobalBest()));
+    EXPECT_EQ(monitor.fields["Trees with this cost:"],
+              std::to_string(project.GetGlobalTrees().size()));
+}
+
+TEST_F(SearchTest, AMonitorThatAsksIsServicedBetweenRearrangements) {
+    // Without being asked, the monitor hears of the run once per pass over a tree.
+    StopAfterMonitor monitor(2);
+    monitor.serviceDue = true;
+    ScopedProgressMonitor monitorGuard(&monitor);
+    ScriptedMessageBoxes boxes(kAnswerNo);
+    ScopedMessageBoxes boxesGuard(&boxes);
+    SearchType st = fixedStart(SearchType::kNNI);
+    EXPECT_EQ(project.NewSearch(st), 0);
+    EXPECT_EQ(monitor.steps, 2);
+    EXPECT_LE(project.GetNumRearrangements(), 2);
 }
 
 TEST_F(SearchTest, NothingToSearchChangesNothing) {

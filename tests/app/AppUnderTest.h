@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QTest>
 
@@ -32,11 +34,13 @@ public:
     CPLogWindow& Log() { return app.Log(); }
     QString LogText() { return Log().Text(); }
 
-    /// The open windows of a kind, in the order they were made.
+    /// The open windows of a kind, in the order they were made (all of them, also those the
+    /// Window menu has no room for).
     template <typename Window> std::vector<Window*> Windows() {
         std::vector<Window*> found;
-        for (VWindow* window : Frame().WindowList())
-            if (auto* w = dynamic_cast<Window*>(window)) found.push_back(w);
+        for (QMdiSubWindow* sub : Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder))
+            if (auto* w = dynamic_cast<Window*>(sub->widget()); w != nullptr && !sub->isHidden())
+                found.push_back(w);
         return found;
     }
 

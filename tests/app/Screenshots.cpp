@@ -1,6 +1,8 @@
 // Pictures of the program for the README: the frame with the example project open, the
-// File menu, a text editor, and the print preview of a gene tree. Drawn offscreen, so that
-// they can be made on a machine without a display:
+// File menu, a text editor, the print preview of a gene tree, the species-tree window, a
+// reconciled gene tree, a heuristic search under way, a chart of random trees, the tree
+// editor in the middle of a drag, and Print Trees with four trees to a page. Drawn
+// offscreen, so that they can be made on a machine without a display:
 //
 //     app_screenshots PROJECT FOLDER
 
@@ -9,16 +11,24 @@
 #include "EditWindow.h"
 #include "ProjectViews.h"
 #include "QtTestMain.h"
+#include "SearchProgressDialog.h"
+#include "TreeEditWindow.h"
 #include "VMultipagePreview.h"
+#include "VPrintTreeDialog.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -31,6 +41,147 @@ bool Save(QWidget& widget, const QDir& folder, const char* name) {
     }
     std::cout << path.toStdString() << "\n";
     return true;
+}
+
+// The species-tree window, a gene tree, a search under way and a chart, each on its own.
+bool ShootAnalyses(AppUnderTest& app, const QDir& folder) {
+    MyFrame& frame = app.Frame();
+    GeneTangleView* tangle = app.Windows<GeneTangleView>().front();
+    QWidget* tangleFrame = tangle->parentWidget();
+    tangleFrame->setGeometry(0, 0, 760, 540);
+    tangleFrame->raise();
+    frame.ActivateWindow(tangle);
+    QCoreApplication::processEvents();
+    bool ok = Save(*tangleFrame, folder, "species-tree-window.png");
+
+    GeneReconcileView* gene = app.Windows<GeneReconcileView>().front();
+    gene->parentWidget()->setGeometry(0, 0, 700, 600);
+    frame.ActivateWindow(gene);
+    gene->parentWidget()->raise();
+    QCoreApplication::processEvents();
+    ok = Save(*gene->parentWidget(), folder, "gene-tree-window.png") && ok;
+
+    // A search of many climbs from random trees, pictured once a few climbs are done and
+    // then stopped; its trees are not kept.
+    frame.ActivateWindow(tangle);
+    app.boxes.answers = {kAnswerYes, kAnswerNo};
+    bool shot = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* progress : frame.findChildren<SearchProgressDialog*>()) {
+            const int search = progress->FieldText(QStringLiteral("Search number:"))
+                                   .section(QLatin1Char(' '), 0, 0)
+                                   .toInt();
+            if (shot || search < 40) continue;
+            shot = Save(*progress, folder, "search-progress.png");
+            progress->RequestStop();
+        }
+    });
+    app.prompts.dialogs << [&watch](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("searches"))->setText(QStringLiteral("5000"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("userValue"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("seed"))->setText(QStringLiteral("2718"));
+        dialog.accept();
+        watch.start(0);
+        return dialog.result();
+    };
+    app.Command(kCmdHeuristicSearch);
+    watch.stop();
+    if (!shot) std::cerr << "app_screenshots: the search ended before it was pictured\n";
+    ok = shot && ok;
+
+    // The costs of 1000 random species trees against the accepted species tree.
+    frame.ActivateWindow(tangle);
+    app.prompts.dialogs << [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("trees"))->setText(QStringLiteral("1000"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("userValue"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("seed"))->setText(QStringLiteral("31415"));
+        dialog.accept();
+        return dialog.result();
+    };
+    app.Command(kCmdRandomSpeciesTrees);
+    const auto charts = app.Windows<HistogramView>();
+    if (charts.empty()) return false;
+    QWidget* chart = charts.front()->parentWidget();
+    chart->setGeometry(40, 40, 680, 460);
+    chart->raise();
+    QCoreApplication::processEvents();
+    return Save(*chart, folder, "chart-window.png") && ok;
+}
+
+const Node* LeafNamed(const EditTree& tree, const char* name) {
+    for (int i = 0; i < tree.GetLeaves(); ++i) {
+        const Node* leaf = tree.GetIthNode(i);
+        if (leaf != nullptr && leaf->GetLabel() != nullptr &&
+            std::strcmp(leaf->GetLabel(), name) == 0)
+            return leaf;
+    }
+    return nullptr;
+}
+
+QPoint EdgeMiddle(const Node* p) {
+    const VPoint a = p->GetAnc()->GetXY();
+    const VPoint b = p->GetXY();
+    return QPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+void SendMouse(QWidget* area, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, area->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+}
+
+// The example's constraint in the tree editor while the gibbon is dragged onto the great
+// apes: their edge lit up, the line of the drag from where it started.
+bool ShootTreeEditor(AppUnderTest& app, const QDir& folder) {
+    app.Frame().ActivateWindow(app.Windows<GeneTangleView>().front());
+    app.Command(kCmdEditConstraint);
+    const auto editors = app.Windows<CPTreeEditView>();
+    if (editors.empty()) {
+        std::cerr << "app_screenshots: no constraint editor\n";
+        return false;
+    }
+    CPTreeEditView* editor = editors.front();
+    editor->parentWidget()->setGeometry(60, 30, 720, 520);
+    editor->parentWidget()->raise();
+    QCoreApplication::processEvents();
+    const EditTree& tree = *editor->GetTree();
+    const Node* gibbon = LeafNamed(tree, "Hylobates lar");
+    const Node* human = LeafNamed(tree, "Homo sapiens");
+    if (gibbon == nullptr || human == nullptr) {
+        std::cerr << "app_screenshots: the constraint lacks its apes\n";
+        return false;
+    }
+    QWidget* area = editor->DrawingArea();
+    const QPoint from = EdgeMiddle(gibbon);
+    const QPoint to = EdgeMiddle(human->GetAnc());
+    SendMouse(area, QEvent::MouseButtonPress, from);
+    SendMouse(area, QEvent::MouseMove, (from + to) / 2);
+    SendMouse(area, QEvent::MouseMove, to);
+    QCoreApplication::processEvents();
+    const bool ok = Save(*editor->parentWidget(), folder, "tree-editor.png");
+    SendMouse(area, QEvent::MouseButtonRelease, from); // dropped where it started: nothing moves
+    return ok;
+}
+
+// Print Trees on the example's species trees, four to a page.
+bool ShootPrintTrees(AppUnderTest& app, const QDir& folder) {
+    app.Frame().ActivateWindow(app.Windows<GeneTangleView>().front());
+    app.Command(kCmdPrintSpeciesTrees);
+    auto* dialog = app.Frame().findChild<VPrintTreeDialog*>();
+    if (dialog == nullptr) {
+        std::cerr << "app_screenshots: no Print Trees dialog\n";
+        return false;
+    }
+    dialog->resize(820, 640);
+    dialog->ApplyLayout(PageGrid{2, 2, FillOrder::kLeftToRight}, true);
+    dialog->GetPreviewPicture();
+    QCoreApplication::processEvents();
+    const bool ok = Save(*dialog, folder, "print-trees.png");
+    dialog->close();
+    return ok;
 }
 
 int Shoot(const QString& project, const QDir& folder) {
@@ -85,6 +236,11 @@ int Shoot(const QString& project, const QDir& folder) {
     preview.PreviewWidget()->fitInView();
     QCoreApplication::processEvents();
     ok = Save(preview, folder, "print-preview.png") && ok;
+    preview.hide();
+
+    ok = ShootAnalyses(app, folder) && ok;
+    ok = ShootTreeEditor(app, folder) && ok;
+    ok = ShootPrintTrees(app, folder) && ok;
     return ok ? 0 : 1;
 }
 

@@ -9,5 +9,8 @@ std::unique_ptr<QObject> MakeCommandTableTest();
 std::unique_ptr<QObject> MakeStartupTest();
 std::unique_ptr<QObject> MakeDocumentTest();
 std::unique_ptr<QObject> MakeLogWindowTest();
+std::unique_ptr<QObject> MakeProjectWindowsTest();
+std::unique_ptr<QObject> MakeAnalysisTest();
+std::unique_ptr<QObject> MakeTreeEditorTest();
 
 #endif

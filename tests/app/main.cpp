@@ -6,5 +6,8 @@ int main(int argc, char** argv) {
                       {{"CommandTableTest", MakeCommandTableTest},
                        {"StartupTest", MakeStartupTest},
                        {"DocumentTest", MakeDocumentTest},
-                       {"LogWindowTest", MakeLogWindowTest}});
+                       {"LogWindowTest", MakeLogWindowTest},
+                       {"ProjectWindowsTest", MakeProjectWindowsTest},
+                       {"AnalysisTest", MakeAnalysisTest},
+                       {"TreeEditorTest", MakeTreeEditorTest}});
 }

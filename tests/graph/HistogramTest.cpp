@@ -337,6 +337,27 @@ TEST_F(HistogramPlotTest, DrawsAxesBarsAndLabels) {
     EXPECT_LT(title[0].points[0].y, 50);
 }
 
+TEST_F(HistogramPlotTest, LabelsOfNarrowBarsDoNotRunIntoEachOther) {
+    std::vector<int> values = Span(100, 199); // a hundred bars 6 wide
+    values.insert(values.end(), {150, 150, 150, 150, 150, 150, 150, 150, 150, 150});
+    Histogram h = Filled(values);
+    h.SetPaint(true);
+    h.Plot(window, font);
+    std::vector<VPortRecord> bounds;
+    for (const VPortRecord& r : Records(Kind::Text))
+        if (r.points[0].y > 350 + 13) bounds.push_back(r);
+    ASSERT_GE(bounds.size(), 10u); // still a scale along the axis
+    EXPECT_EQ(bounds.front().text, "100");
+    for (std::size_t i = 1; i < bounds.size(); ++i) {
+        SCOPED_TRACE(bounds[i].text);
+        EXPECT_GE(bounds[i].points[0].x - bounds[i - 1].points[0].x,
+                  GetVPort().TextWidth(bounds[i - 1].text));
+    }
+    // Only the tallest bar's count, 11, is written: the others are wider than their bars.
+    EXPECT_TRUE(Texts("1").empty());
+    EXPECT_EQ(Texts("11").size(), 1u); // the top of the y axis
+}
+
 TEST_F(HistogramPlotTest, KeepsBarsOfLargeCostsInsideTheAxes) {
     Histogram h = Filled(Span(1000, 5000));
     h.SetPaint(true);

@@ -18,9 +18,12 @@ public:
         if (stopAt_ > 0 && steps >= stopAt_) stopped_ = true;
         return stopped_;
     }
+    bool ServiceDue() const override { return serviceDue; }
 
     std::vector<long> counts;
     int steps = 0;
+    /// Wants to be serviced at every chance, as a window whose run takes long.
+    bool serviceDue = false;
 
 private:
     int stopAt_;

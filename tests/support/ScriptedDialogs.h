@@ -4,12 +4,14 @@
 #include "MessageBoxes.h"
 #include "UserPrompts.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QList>
 #include <QPrinter>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ public:
         if (printTo.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
+        printer.setPrintRange(printFirstPage > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        if (printFirstPage > 0) printer.setFromTo(printFirstPage, printLastPage);
         return true;
     }
     bool PageSetup(QWidget*, QPrinter&) override {
@@ -48,11 +52,21 @@ public:
         asked << QStringLiteral("Font");
         return false;
     }
+    /// The program's own dialogs: the next entry of dialogs plays the user (fills the
+    /// fields, presses OK or Cancel) and returns what exec would have.
+    int Exec(QDialog& dialog) override {
+        asked << dialog.windowTitle();
+        if (dialogs.isEmpty()) return QDialog::Rejected;
+        return dialogs.takeFirst()(dialog);
+    }
 
     QStringList openFiles;
     QStringList saveFiles;
     QList<int> choices;
+    QList<std::function<int(QDialog&)>> dialogs;
     QString printTo;
+    int printFirstPage = 0; // a range of pages chosen in the print dialog, when > 0
+    int printLastPage = 0;
     QStringList asked;
     QStringList filters;
 };

@@ -1,0 +1,59 @@
+#ifndef QNL_APP_GENERECONCILEVIEW_H
+#define QNL_APP_GENERECONCILEVIEW_H
+
+#include "QuenlithView.h"
+
+class AssociateProfile;
+class GeneTangleView;
+class QAction;
+
+/// The gene-tree window of one block: its current gene tree reconciled with the current
+/// species tree (or, toggled, the plain gene tree, with its internal labels when it has
+/// them), and the block's costs in the status line. Activating it makes its block the
+/// project's current one, which the species-tree window then shows. It carries the Gene
+/// menu's Tree Order and Rename.
+///
+/// The windows of the first blocks live as long as their document; a window opened later
+/// for another block (from the species-tree window's list of genes) may be closed alone.
+class GeneReconcileView : public QuenlithView {
+    Q_OBJECT
+
+public:
+    GeneReconcileView(ReconcileProject* project, AssociateProfile* block, GeneTangleView* tangle,
+                      QWidget* parent = nullptr);
+
+    void Draw(VRect& r) override;
+    void OnActivate(bool active) override;
+    bool QueryCommand(int id, CommandState& state) const override;
+    bool OnMenuCommand(int id) override;
+    void ProjectChanged() override;
+
+    /// Lets the window close alone, without its document.
+    void SetClosable() { closable_ = true; }
+    bool HasCloseBox() const override { return closable_; }
+    bool ClosesDocument() const override { return !closable_; }
+
+    AssociateProfile* Block() const { return block_; }
+    bool ShowsReconciled() const { return showReconciled_; }
+    QAction* ToggleButton() const { return toggle_; }
+    QAction* LabelsButton() const { return labels_; }
+
+    /// "d+l = %d (%dd/%d l) dc = %d" of the block, or "N/A" without a reconstruction.
+    QString CostText() const;
+
+    /// Tree Order: the order in which the block's trees are drawn ("Tree Order").
+    void Order();
+    /// Rename: a new title for the block ("Rename Gene"); the document is then modified.
+    void RenameBlock();
+
+private:
+    AssociateProfile* block_;
+    GeneTangleView* tangle_;
+    QAction* toggle_;
+    QAction* labels_;
+    bool showReconciled_ = true;
+    bool showInternalLabels_ = false;
+    bool closable_ = false;
+};
+
+#endif

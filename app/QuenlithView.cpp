@@ -1,0 +1,12 @@
+#include "QuenlithView.h"
+
+#include "VDocument.h"
+
+void QuenlithView::ProjectChangedForAll() {
+    if (Document() == nullptr) {
+        ProjectChanged();
+        return;
+    }
+    for (VWindow* window : Document()->Views())
+        if (auto* view = qobject_cast<QuenlithView*>(window)) view->ProjectChanged();
+}

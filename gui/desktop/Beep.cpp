@@ -1,0 +1,18 @@
+#include "Beep.h"
+
+#include <QApplication>
+
+namespace {
+
+int beeps = 0;
+
+} // namespace
+
+void Beep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int BeepCount() {
+    return beeps;
+}
