@@ -3,7 +3,7 @@
 // the same size (so most families lack some species), both simulated by duplication and
 // loss inside a species tree from a fixed seed. Measured under each criterion: one whole
 // spr neighbourhood of a tree, one whole search from a fixed random start, and 1,000
-// random species trees.
+// random species trees; each on one thread and on every core.
 #include "SimulatedStudy.h"
 
 #include "BinaryTree.h"
@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,9 +62,19 @@ StudyProject& Study(int species) {
 }
 
 /// Arguments: species (50 or 100), criterion (0 duplications and losses, 1 deep
-/// coalescences, 2 duplications only).
-void BM_StudySprNeighbourhood(benchmark::State& state) {
+/// coalescences, 2 duplications only), threads (0: every core).
+StudyProject& StudyOf(const benchmark::State& state) {
     StudyProject& project = Study(static_cast<int>(state.range(0)));
+    project.SetThreads(static_cast<int>(state.range(2)));
+    return project;
+}
+
+const std::vector<std::vector<int64_t>> kStudyArgs = {
+    {50, 100}, {duplication, deep_coalescence, duplication_only}, {1, 0}};
+const std::vector<std::string> kStudyArgNames = {"species", "criterion", "threads"};
+
+void BM_StudySprNeighbourhood(benchmark::State& state) {
+    StudyProject& project = StudyOf(state);
     int positions = 0;
     for (auto _ : state)
         positions = project.SprNeighbourhood(static_cast<Criterion>(state.range(1)));
@@ -70,12 +82,12 @@ void BM_StudySprNeighbourhood(benchmark::State& state) {
     state.counters["genes"] = project.genes;
 }
 BENCHMARK(BM_StudySprNeighbourhood)
-    ->ArgsProduct({{50, 100}, {duplication, deep_coalescence, duplication_only}})
-    ->ArgNames({"species", "criterion"})
+    ->ArgsProduct(kStudyArgs)
+    ->ArgNames(kStudyArgNames)
     ->Unit(benchmark::kMillisecond);
 
 void BM_StudySearch(benchmark::State& state) {
-    StudyProject& project = Study(static_cast<int>(state.range(0)));
+    StudyProject& project = StudyOf(state);
     project.SetOptimalityCriterion(static_cast<Criterion>(state.range(1)));
     ScopedLogSink quiet(nullptr); // the landscape table and the report
     for (auto _ : state) {
@@ -89,13 +101,13 @@ void BM_StudySearch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StudySearch)
-    ->ArgsProduct({{50, 100}, {duplication, deep_coalescence, duplication_only}})
-    ->ArgNames({"species", "criterion"})
+    ->ArgsProduct(kStudyArgs)
+    ->ArgNames(kStudyArgNames)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 void BM_StudyRandomTrees(benchmark::State& state) {
-    StudyProject& project = Study(static_cast<int>(state.range(0)));
+    StudyProject& project = StudyOf(state);
     project.SetOptimalityCriterion(static_cast<Criterion>(state.range(1)));
     for (auto _ : state) {
         SpeciesTreeCosts result = project.CostRandomSpeciesTrees(1000, 99, 0);
@@ -103,8 +115,8 @@ void BM_StudyRandomTrees(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StudyRandomTrees)
-    ->ArgsProduct({{50, 100}, {duplication, deep_coalescence, duplication_only}})
-    ->ArgNames({"species", "criterion"})
+    ->ArgsProduct(kStudyArgs)
+    ->ArgNames(kStudyArgNames)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
