@@ -60,15 +60,9 @@ int SpeciesTreeSearch::NewSearch(SearchType& st, const SearchSubject& subject) {
         monitor.SetText("Start tree:", start);
     }
 
-    steepest = st.steepest;
-    retainEqual = st.retainEqual;
+    takeClimbOptions(st, subject.constraint);
     numSearches = st.numSearches < 1 ? 1 : st.numSearches;
     perturbation = st.perturbation;
-    // Nothing can be enforced without a constraint, and the report must not claim it was.
-    enforce = st.enforceConstraint && subject.constraint ? 1 : 0;
-    improved = 0;
-    halted = 0;
-    constraintAbandoned = 0;
     globalTrees.clear();
     globalStore.Clear();
     globalBest = 0;
@@ -213,12 +207,7 @@ void SpeciesTreeSearch::retainStartingTree() {
 void SpeciesTreeSearch::BeginClimb(std::unique_ptr<BinaryTree> tree, const SearchType& st,
                                    EditTree* constraint) {
     costs.PrepareSearchCosts();
-    steepest = st.steepest;
-    retainEqual = st.retainEqual;
-    enforce = st.enforceConstraint && constraint ? 1 : 0;
-    improved = 0;
-    halted = 0;
-    constraintAbandoned = 0;
+    takeClimbOptions(st, constraint);
     localTrees.clear();
     localStore.Clear();
     climbLength = 0;
@@ -228,6 +217,16 @@ void SpeciesTreeSearch::BeginClimb(std::unique_ptr<BinaryTree> tree, const Searc
     workTree->Update();
     retainStartingTree();
     EnforceConstraint(*workTree, constraint);
+}
+
+void SpeciesTreeSearch::takeClimbOptions(const SearchType& st, const EditTree* constraint) {
+    steepest = st.steepest;
+    retainEqual = st.retainEqual;
+    // Nothing can be enforced without a constraint, and the report must not claim it was.
+    enforce = st.enforceConstraint && constraint ? 1 : 0;
+    improved = 0;
+    halted = 0;
+    constraintAbandoned = 0;
 }
 
 void SpeciesTreeSearch::refreshMonitor() {

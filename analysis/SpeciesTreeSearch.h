@@ -171,6 +171,8 @@ private:
     bool canSearch(const SearchType& st, const SearchSubject& subject) const;
     /// Shows the rearrangement count and reads the Stop request.
     void refreshMonitor();
+    /// Takes a run's climb options and clears what the last run left (halted, improved).
+    void takeClimbOptions(const SearchType& st, const EditTree* constraint);
     /// The search's report (NewKeepHostTrees).
     std::string searchReport(const SearchType& st, const SearchSubject& subject) const;
 

@@ -1,14 +1,12 @@
 // One pass of nearest-neighbour interchanges and one of subtree pruning and regrafting over
 // a species tree of 50 species costed against 20 gene blocks: the inner loop of the
 // heuristic search (rearrange in place, cost with the fast map, undo).
-#include "BinaryTree.h"
 #include "RandomProjectText.h"
 #include "ReconcileProject.h"
-#include "SearchType.h"
+#include "SteepestClimb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <sstream>
 
 namespace {
@@ -25,15 +23,7 @@ public:
         loaded = ReadStream(&in) == 0;
     }
     /// Readies the current species tree for one pass under criterion c.
-    void Prepare(Criterion c) {
-        SetOptimalityCriterion(c);
-        auto tree = std::make_unique<BinaryTree>();
-        GetHostProfile()->GetIthTree(0, *tree);
-        SearchType st;
-        st.steepest = 1;
-        st.retainEqual = 0;
-        GetSearch().BeginClimb(std::move(tree), st);
-    }
+    void Prepare(Criterion c) { bench::BeginSteepestClimb(*this, c); }
     void Nni() { GetSearch().DoNNI(); }
     void Spr() { GetSearch().DoSPR(); }
 

@@ -5,8 +5,8 @@
 // spr neighbourhood of a tree, one whole search from a fixed random start, and 1,000
 // random species trees; each on one thread and on every core.
 #include "SimulatedStudy.h"
+#include "SteepestClimb.h"
 
-#include "BinaryTree.h"
 #include "LogStream.h"
 #include "ReconcileProject.h"
 #include "SearchType.h"
@@ -40,13 +40,7 @@ public:
     /// Every spr of the project's species tree, costed, under criterion c (steepest
     /// ascent: the whole neighbourhood); returns the number of rearrangements.
     int SprNeighbourhood(Criterion c) {
-        SetOptimalityCriterion(c);
-        auto tree = std::make_unique<BinaryTree>();
-        GetHostProfile()->GetIthTree(0, *tree);
-        SearchType st;
-        st.steepest = 1;
-        st.retainEqual = 0;
-        GetSearch().BeginClimb(std::move(tree), st);
+        bench::BeginSteepestClimb(*this, c);
         GetSearch().DoSPR();
         return GetNumRearrangements();
     }

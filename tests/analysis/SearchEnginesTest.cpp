@@ -124,8 +124,8 @@ std::string Study(Uniform& u, int n) {
 /// What a run showed: its log (time masked), its counts and the trees it kept.
 std::string Outcome(const std::string& log, const SpeciesTreeSearch& search, int kept) {
     std::ostringstream out;
-    out << std::regex_replace(log, std::regex("Time used = \\d+ h \\d+ m \\d+ s"), "#")
-        << "kept " << kept << " rearrangements " << search.GetNumRearrangements() << "\n";
+    out << std::regex_replace(log, std::regex("Time used = \\d+ h \\d+ m \\d+ s"), "#") << "kept "
+        << kept << " rearrangements " << search.GetNumRearrangements() << "\n";
     for (const auto* trees : {&search.GetLocalTrees(), &search.GetGlobalTrees()}) {
         for (const AncestorFunction& e : *trees) {
             for (int i = 0; i < e.GetNodes(); ++i)
@@ -162,10 +162,9 @@ TEST(SearchEnginesTest, NeighbourhoodsAndSingleTreesClimbAlike) {
             const int threads = u.RandomInteger(1, 3);
             SCOPED_TRACE(::testing::Message()
                          << "perturbation " << st.perturbation << " steepest " << st.steepest
-                         << " retain " << st.retainEqual << " constraint "
-                         << st.enforceConstraint << " random " << st.randomStart << " criterion "
-                         << st.criterion << " dc on " << static_cast<int>(dcOn) << " threads "
-                         << threads);
+                         << " retain " << st.retainEqual << " constraint " << st.enforceConstraint
+                         << " random " << st.randomStart << " criterion " << st.criterion
+                         << " dc on " << static_cast<int>(dcOn) << " threads " << threads);
 
             std::string outcomes[2];
             for (int engine = 0; engine < 2; ++engine) {

@@ -54,6 +54,13 @@ std::string EncodingLine(const AncestorFunction& e) {
     return line.str();
 }
 
+/// Reads the study of the goldens and sets the criterion of case c.
+void ReadStudy(ReconcileProject& project, const CriterionCase& c) {
+    EXPECT_EQ(project.Read(AnalysisData("search_study.qnl").c_str()), 0);
+    project.SetOptimalityCriterion(c.criterion);
+    project.SetDCOn(c.dcOn);
+}
+
 /// One run: its options in a heading, then the log it wrote (time masked; the list of the
 /// blocks, the same in every run, only in the first), the number of rearrangements of its
 /// last climb and the trees it kept.
@@ -61,9 +68,7 @@ std::string Run(const CriterionCase& c, const SearchType& options, bool first) {
     StringLogSink log;
     ScopedLogSink guard(&log);
     ReconcileProject project;
-    EXPECT_EQ(project.Read(AnalysisData("search_study.qnl").c_str()), 0);
-    project.SetOptimalityCriterion(c.criterion);
-    project.SetDCOn(c.dcOn);
+    ReadStudy(project, c);
     log.Clear();
 
     SearchType st = options;
@@ -128,9 +133,7 @@ std::string RandomAndStoredCosts(const CriterionCase& c) {
     StringLogSink log;
     ScopedLogSink guard(&log);
     ReconcileProject project;
-    EXPECT_EQ(project.Read(AnalysisData("search_study.qnl").c_str()), 0);
-    project.SetOptimalityCriterion(c.criterion);
-    project.SetDCOn(c.dcOn);
+    ReadStudy(project, c);
     std::ostringstream out;
     auto write = [&out](const char* heading, const SpeciesTreeCosts& costs) {
         out << "### " << heading << ": " << costs.costs.size() << " trees";
