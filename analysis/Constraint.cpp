@@ -4,7 +4,6 @@
 #include "ReconcileProject.h"
 
 #include "LogStream.h"
-#include "MessageBoxes.h"
 
 #include <sstream>
 
@@ -31,32 +30,5 @@ void ReconcileProject::ShowConstraint() {
 }
 
 void ReconcileProject::EnforceConstraint(Tree& t) {
-    if (!constraint || !enforce) return;
-    constraintAbandoned = 0;
-    constraint->Invalidate();
-    constraint->Update();
-    t.Invalidate();
-    t.Update();
-
-    bool satisfied = true;
-    const int first = constraint->GetLeaves();
-    const int last = constraint->GetNodes();
-    for (int i = first; i < last && satisfied; ++i) {
-        const Node* group = constraint->GetIthNode(i);
-        if (group == nullptr) continue;
-        Node* n = t.LUB(group->Cluster());
-        if (n == nullptr || n->ClusterRelationship(group->Cluster()) != kzwtIDENTITY)
-            satisfied = false;
-        else
-            n->SetFlag(NF_LOST); // the constraint-group mark
-    }
-    if (satisfied) return;
-
-    if (AskYesNo("Unable to satisfy constraint.\nContinue search without constraint?") ==
-        kAnswerYes) {
-        enforce = 0;
-    } else {
-        halted = 1;
-        constraintAbandoned = 1;
-    }
+    search.EnforceConstraint(t, constraint.get());
 }

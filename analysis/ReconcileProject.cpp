@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-ReconcileProject::ReconcileProject() = default;
+ReconcileProject::ReconcileProject() {
+    search.SetThreadPool(&pool);
+}
 
 // Blocks observe the species profile, so they go first.
 ReconcileProject::~ReconcileProject() {
@@ -131,12 +133,17 @@ void ReconcileProject::PrepareAssociateTrees() {
     }
 }
 
-int ReconcileProject::CostOfHostTree(Tree& species) {
-    int cost = 0;
+SpeciesTreeCosting ReconcileProject::PreparedCosting() {
+    std::vector<const PreparedGeneTree*> genes;
     for (auto& block : blocks) {
-        if (block->IsActive()) cost += block->CostOfTree(species, criterion, dcOn);
+        if (!block->IsActive()) continue;
+        if (const PreparedGeneTree* gene = block->GetPreparedGeneTree()) genes.push_back(gene);
     }
-    return cost;
+    return SpeciesTreeCosting(std::move(genes), criterion, dcOn);
+}
+
+int ReconcileProject::CostOfHostTree(Tree& species) {
+    return PreparedCosting().Cost(species);
 }
 
 ReconcileProject::TotalCosts ReconcileProject::GetTotalCosts() const {
@@ -159,4 +166,25 @@ std::string ReconcileProject::GetTotalCostString() const {
     std::snprintf(text, sizeof text, "d+l = %d (%dd/%ds) dc=%d", total.cost, total.duplications,
                   total.sortingEvents, total.deepCoalescences);
     return text;
+}
+
+// ------------------------------------------------------------------ search
+
+SearchSubject ReconcileProject::GetSearchSubject() {
+    SearchSubject subject;
+    subject.species = HostProfile.get();
+    subject.constraint = constraint.get();
+    subject.random = &rng;
+    subject.currentSpeciesTree = currentHostTree;
+    for (const auto& block : blocks) {
+        if (block->IsActive()) subject.includedBlocks.push_back(block->GetTitle());
+    }
+    subject.numBlocks = GetNumBlocks();
+    subject.dcOn = dcOn;
+    return subject;
+}
+
+void ReconcileProject::PrepareSearchCosts() {
+    PrepareAssociateTrees();
+    searchCosting = PreparedCosting();
 }

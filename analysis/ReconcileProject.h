@@ -3,14 +3,15 @@
 
 #include "AncestorFunction.h"
 #include "AssociateProfile.h"
-#include "BinaryTree.h"
 #include "Criterion.h"
 #include "EditTree.h"
-#include "EncodingStore.h"
 #include "Profile.h"
+#include "SearchCostSource.h"
 #include "SearchType.h"
+#include "SpeciesTreeCosting.h"
 #include "SpeciesTreeCosts.h"
-#include "StopWatch.h"
+#include "SpeciesTreeSearch.h"
+#include "ThreadPool.h"
 #include "Uniform.h"
 #include "VGeometry.h"
 
@@ -46,7 +47,7 @@ class VFont;
 /// pointers it hands out observe and stay valid until the next Read or SetConstraint.
 /// Block indices are those of the file, 0-based; accessors given an index outside
 /// 0 ... GetNumBlocks()-1 answer null, empty or -1 and change nothing.
-class ReconcileProject {
+class ReconcileProject : public SearchCostSource {
 public:
     /// A project holds as many gene blocks as memory allows; the desktop opens a gene-tree
     /// window for each of the first kBlocksWithWindows and offers the others from a list.
@@ -64,7 +65,7 @@ public:
     };
 
     ReconcileProject();
-    virtual ~ReconcileProject();
+    ~ReconcileProject() override;
     ReconcileProject(const ReconcileProject&) = delete;
     ReconcileProject& operator=(const ReconcileProject&) = delete;
 
@@ -165,8 +166,11 @@ public:
     /// Every active block prepares its current gene tree for costing.
     virtual void PrepareAssociateTrees();
     /// Sum over the active blocks of the cost of their prepared gene trees on species under
-    /// the criterion. Changes the species tree's marks and working fields.
+    /// the criterion. The species tree is only read.
     virtual int CostOfHostTree(Tree& species);
+    /// The costing of species trees over the active blocks' prepared gene trees, under the
+    /// criterion: valid while the blocks keep those gene trees.
+    SpeciesTreeCosting PreparedCosting();
 
     // --- species-tree costs and random species trees
     // Every operation here first prepares the current gene tree of each active block
@@ -246,12 +250,18 @@ public:
 
     // ------------------------------------------------------------------ search state
     /// Whether the constraint is enforced in the running search.
-    int GetEnforce() const { return enforce; }
-    void SetEnforce(int on) { enforce = on; }
-    int IsHalted() const { return halted; }
-    void SetHalted(int on) { halted = on; }
+    int GetEnforce() const { return search.GetEnforce(); }
+    void SetEnforce(int on) { search.SetEnforce(on); }
+    int IsHalted() const { return search.IsHalted(); }
+    void SetHalted(int on) { search.SetHalted(on); }
     /// Set when the user declined to go on without the constraint.
-    int IsConstraintAbandoned() const { return constraintAbandoned; }
+    int IsConstraintAbandoned() const { return search.IsConstraintAbandoned(); }
+
+    /// The number of threads on which the search, random species trees and the costs of
+    /// the stored species trees run (0: every core, as at construction). Results are the
+    /// same whatever the number.
+    void SetThreads(int threads) { pool.SetThreads(threads); }
+    int GetThreads() const { return pool.Threads(); }
 
     /// The project's random number generator, seeded from the clock at construction; its
     /// state carries from one random run to the next.
@@ -259,118 +269,41 @@ public:
     const std::string& GetFileName() const { return fileName; }
 
     // --- heuristic search
-    // Hill climbing for the species trees of least total cost (CostOfHostTree under the
-    // project's criterion) by nearest-neighbour interchanges (nni), subtree pruning and
-    // regrafting (spr) or both, from the current species tree or from random trees,
-    // optionally keeping to the constraint's groups. Trees are rearranged in place and
-    // every rearrangement is undone exactly. Progress goes to the installed
-    // ProgressMonitor (its Stop ends the run early); the landscape table and the report
-    // go to the log; the questions go through the message boxes (MessageBoxes.h).
+    // The search itself is a SpeciesTreeSearch (SpeciesTreeSearch.h) for which the project
+    // is the cost source; the operations here run it on the project's species trees, blocks
+    // and constraint. See SpeciesTreeSearch for what they do.
 
-    /// Runs st.numSearches climbs (random starts use the project's generator, restarted
-    /// from st.seed when it is non-zero; st.seed receives the seed used and st.randomUsed
-    /// is set). Writes the landscape table to the log. When the run was stopped, asks
-    /// "Search has been halted\n Do you want to keep the trees found?" (not asked, and
-    /// nothing kept, when the user gave up the constraint). Kept trees replace the species
-    /// trees (NewKeepHostTrees); the caller then lists them again, makes tree 0 current and
-    /// reconciles. Returns 1 when trees were kept, 0 otherwise ("*** Search halted, no
-    /// trees saved ***" is logged then). Does nothing and returns 0 when there is nothing
-    /// to search: no species profile, fewer than two species, or (fixed start) no current
-    /// species tree that can be read.
-    virtual int NewSearch(SearchType& st);
-    /// One climb from one starting tree: afterwards GetBestCost, GetClimbLength,
-    /// GetNumRearrangements and GetLocalTrees describe it.
-    virtual void NewOneSearch(SearchType& st);
-    /// Replaces the species trees by the best trees found ("Species_tree_1", ...: the
-    /// pooled trees when several searches ran, else those of the one climb; at most 1000),
-    /// composes the report, attaches it to the species profile as its comment and writes
-    /// it to the log between two newlines.
-    virtual void NewKeepHostTrees(SearchType& st);
-    /// Shows the run's options in the progress monitor.
-    virtual void DisplayStartSearchInfo(SearchType& st);
-    /// Pools the trees of the last climb with those of earlier climbs of the run: a better
-    /// climb replaces the pool, an equally good one adds its new trees (at most 999).
-    virtual void GlobalStore();
+    /// The search of this project, for callers that drive it themselves.
+    SpeciesTreeSearch& GetSearch() { return search; }
+    /// What the search works on: the species profile, the constraint, the generator, the
+    /// current species tree and the blocks included.
+    SearchSubject GetSearchSubject();
 
-    /// Results of the last run (valid after NewSearch or NewOneSearch).
-    int GetBestCost() const { return bestCost; }
-    int GetClimbLength() const { return climbLength; }
-    int GetNumRearrangements() const { return nRearrangements; }
-    int GetGlobalBest() const { return globalBest; }
-    int GetSameCostSearches() const { return nSameCost; }
-    /// The best trees of the last climb, in the order found (at most 999).
-    const std::vector<AncestorFunction>& GetLocalTrees() const { return localTrees; }
-    /// The pooled best trees of a run of several searches (at most 999).
-    const std::vector<AncestorFunction>& GetGlobalTrees() const { return globalTrees; }
-    /// One row of the landscape table: a climb, the improvements it made and its best cost.
-    struct LandscapeRow {
-        int search = 0; // from 1
-        int climbLength = 0;
-        int cost = 0;
-    };
-    /// The landscape table of the last run, one row per climb.
-    const std::vector<LandscapeRow>& GetLandscape() const { return landscape; }
-    /// The time the last run took, "%d h %d m %d s".
-    std::string GetSearchTime() const { return stopWatch.Text(); }
+    virtual int NewSearch(SearchType& st) { return search.NewSearch(st, GetSearchSubject()); }
+    virtual void NewOneSearch(SearchType& st) { search.NewOneSearch(st, GetSearchSubject()); }
+    virtual void NewKeepHostTrees(SearchType& st) {
+        search.NewKeepHostTrees(st, GetSearchSubject());
+    }
+    virtual void DisplayStartSearchInfo(SearchType& st) { search.DisplayStartSearchInfo(st); }
+    virtual void GlobalStore() { search.GlobalStore(); }
 
-    static constexpr int kMaxStoredTrees = 999;
+    int GetBestCost() const { return search.GetBestCost(); }
+    int GetClimbLength() const { return search.GetClimbLength(); }
+    int GetNumRearrangements() const { return search.GetNumRearrangements(); }
+    int GetGlobalBest() const { return search.GetGlobalBest(); }
+    int GetSameCostSearches() const { return search.GetSameCostSearches(); }
+    const std::vector<AncestorFunction>& GetLocalTrees() const { return search.GetLocalTrees(); }
+    const std::vector<AncestorFunction>& GetGlobalTrees() const { return search.GetGlobalTrees(); }
+    using LandscapeRow = SpeciesTreeSearch::LandscapeRow;
+    const std::vector<LandscapeRow>& GetLandscape() const { return search.GetLandscape(); }
+    std::string GetSearchTime() const { return search.GetSearchTime(); }
 
-protected:
-    /// Costs workTree after a rearrangement and keeps it when it is better (the climb goes
-    /// on from it) or, with retainEqual, as good and not seen before in this climb.
-    virtual void DoCost();
-    /// Every nni of workTree, visiting its nodes in preorder.
-    void DoNNI();
-    void nniTraverse(Node* p);
-    /// The interchange moving x out of its parent a to the edge above a's parent g:
-    /// ((x, r), s) becomes (x, (r, s)), costed, then undone.
-    void an_nni(Node* x);
-    /// Every spr of workTree: each subtree in turn is pruned and regrafted on every branch
-    /// of its region (the whole tree without a constraint, else inside the smallest group
-    /// above it, never inside or directly above another group), then put back.
-    void DoSPR();
-    void addPreorder(Node* p, Node* subtree);
-    /// Whether p carries the constraint-group mark of an enforced constraint.
-    bool isConstraintGroup(const Node* p) const;
-    /// Builds the starting tree of a climb in workTree; false when none can be made.
-    bool makeStartingTree(const SearchType& st);
-    /// Whether NewSearch has something to search.
-    bool canSearch(const SearchType& st);
-    /// Shows the rearrangement count and reads the Stop request.
-    void refreshMonitor();
-    /// The search's report (NewKeepHostTrees).
-    std::string searchReport(const SearchType& st) const;
+    static constexpr int kMaxStoredTrees = SpeciesTreeSearch::kMaxStoredTrees;
 
-    // The tree being rearranged, and the lowest cost of the current climb.
-    std::unique_ptr<BinaryTree> workTree;
-    int bestCost = 0;
-    // The best trees of the climb in the order found, every tree kept in it (to know the
-    // trees met before), and the climb's starting tree.
-    std::vector<AncestorFunction> localTrees;
-    EncodingStore localStore;
-    AncestorFunction currentEncoding;
-    // The last nextToExplore + 1 trees of localTrees are still to be climbed from.
-    int nextToExplore = -1;
-    int nRearrangements = 0;
-    int steepest = 1;
-    int improved = 0;
-    int retainEqual = 1;
-    int numSearches = 1;
-    int perturbation = SearchType::kAlternate;
-    // The pooled best trees of the run: their cost, the trees, and how many searches
-    // reached that cost.
-    int globalBest = 0;
-    int searchCount = 0;
-    EncodingStore globalStore;
-    std::vector<AncestorFunction> globalTrees;
-    int nSameCost = 0;
-    StopWatch stopWatch;
-    int showLandscape = 1;
-    std::vector<LandscapeRow> landscape;
-    // Improvements made in the current climb.
-    int climbLength = 0;
-    // The root of the region in which a pruned subtree may be regrafted.
-    Node* sprLimit = nullptr;
+    // --- the project as the search's cost source
+    void PrepareSearchCosts() override;
+    int CostOfSpeciesTree(Tree& species) override { return CostOfHostTree(species); }
+    const SpeciesTreeCosting* NeighbourhoodCosting() override { return &searchCosting; }
     // --- end of heuristic search
 
 protected:
@@ -386,6 +319,11 @@ protected:
     /// Names token, which ended at position end, as the offending one; returns error.
     int pointAt(int error, const std::string& token, long end);
     int readTaxaBlock(NEXUSReader& r);
+    /// The costs of the first count shapes, on the pool's threads.
+    std::vector<int> costInParallel(const SpeciesTreeCosting& costing,
+                                    const std::vector<SpeciesShape>& shapes, int count);
+    /// How many species trees the long runs cost at once.
+    int treesPerBatch() const;
     int readConstraintBlock(NEXUSReader& r);
 
     int haveTrees = 0;
@@ -406,11 +344,10 @@ protected:
     DCOn dcOn = DCOn::full;
     int canDraw = 1;
     std::unique_ptr<EditTree> constraint;
-
-    // Search state used by the constraint.
-    int enforce = 0;
-    int halted = 0;
-    int constraintAbandoned = 0;
+    // The threads of the long analyses, the costing of the running search, and the search.
+    ThreadPool pool;
+    SpeciesTreeCosting searchCosting;
+    SpeciesTreeSearch search{*this};
 };
 
 #endif

@@ -5,8 +5,10 @@
 
 #include "BinaryTree.h"
 #include "ProgressMonitor.h"
+#include "SpeciesShape.h"
 #include "Tree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -67,20 +69,51 @@ int addCostsTo(Histogram* h, const std::vector<int>& costs) {
 
 } // namespace
 
+std::vector<int> ReconcileProject::costInParallel(const SpeciesTreeCosting& costing,
+                                                  const std::vector<SpeciesShape>& shapes,
+                                                  int count) {
+    std::vector<int> costs(static_cast<std::size_t>(count), 0);
+    std::vector<SpeciesTreeCosting::Work> works(static_cast<std::size_t>(pool.Threads()));
+    pool.Run(count, [&](int i, int worker) {
+        const auto at = static_cast<std::size_t>(i);
+        costs[at] = costing.Cost(shapes[at], works[static_cast<std::size_t>(worker)]);
+    });
+    return costs;
+}
+
+int ReconcileProject::treesPerBatch() const {
+    // Enough trees to keep every thread busy, few enough that the meter and Stop are
+    // serviced often.
+    return 32 * pool.Threads();
+}
+
 SpeciesTreeCosts ReconcileProject::CostStoredSpeciesTrees() {
     const Clock::time_point start = Clock::now();
     SpeciesTreeCosts result;
     if (!HostProfile) return result;
 
     PrepareAssociateTrees();
+    const SpeciesTreeCosting costing = PreparedCosting();
     PercentMeter meter;
     result.requested = HostProfile->GetNumTrees();
-    for (int i = 0; i < result.requested; ++i) {
-        Tree species;
-        if (HostProfile->GetIthTree(i, species) == 0) addCost(result, CostOfHostTree(species));
-        if (meter.Show(i + 1, result.requested)) {
-            result.stopped = true;
-            break;
+    // The trees are read in order a batch at a time, costed on every thread, and counted
+    // in order; a tree that cannot be read is passed over.
+    std::vector<SpeciesShape> shapes(static_cast<std::size_t>(treesPerBatch()));
+    std::vector<char> read(shapes.size());
+    for (int first = 0; first < result.requested && !result.stopped;
+         first += static_cast<int>(shapes.size())) {
+        const int count = std::min(static_cast<int>(shapes.size()), result.requested - first);
+        for (int j = 0; j < count; ++j) {
+            Tree species;
+            const auto at = static_cast<std::size_t>(j);
+            read[at] = HostProfile->GetIthTree(first + j, species) == 0;
+            if (read[at]) shapes[at].Assign(species);
+        }
+        const std::vector<int> costs = costInParallel(costing, shapes, count);
+        for (int j = 0; j < count && !result.stopped; ++j) {
+            if (read[static_cast<std::size_t>(j)])
+                addCost(result, costs[static_cast<std::size_t>(j)]);
+            result.stopped = meter.Show(first + j + 1, result.requested);
         }
     }
     result.seconds = secondsSince(start);
@@ -104,22 +137,34 @@ SpeciesTreeCosts ReconcileProject::CostRandomSpeciesTrees(int n, long seed, int 
     if (species < 2 || result.requested == 0) return result;
 
     PrepareAssociateTrees();
+    const SpeciesTreeCosting costing = PreparedCosting();
     // The random trees are the null distribution of the test that the current species
     // tree fits the genes no better than a random tree.
     if (Tree current; HostProfile->GetIthTree(currentHostTree, current) == 0) {
-        result.observed = CostOfHostTree(current);
+        result.observed = costing.Cost(current);
         result.histogram->SetObserved(*result.observed);
     }
     PercentMeter meter;
+    // The trees are grown in order from the generator a batch at a time, so that the same
+    // seed gives the same trees, costed on every thread, and counted in order.
     BinaryTree tree; // regrown from scratch for every tree
-    for (int i = 0; i < result.requested; ++i) {
-        const int error = yule ? tree.Markovian(rng, species) : tree.Random(true, rng, species);
-        if (error != 0) break;
-        tree.Update();
-        addCost(result, CostOfHostTree(tree));
-        if (meter.ShowIfGrown(i + 1, result.requested)) {
-            result.stopped = true;
-            break;
+    std::vector<SpeciesShape> shapes(static_cast<std::size_t>(treesPerBatch()));
+    bool failed = false;
+    for (int first = 0; first < result.requested && !result.stopped && !failed;
+         first += static_cast<int>(shapes.size())) {
+        int count = 0;
+        while (count < static_cast<int>(shapes.size()) && first + count < result.requested) {
+            const int error = yule ? tree.Markovian(rng, species) : tree.Random(true, rng, species);
+            if (error != 0 || !shapes[static_cast<std::size_t>(count)].Assign(tree)) {
+                failed = true;
+                break;
+            }
+            ++count;
+        }
+        const std::vector<int> costs = costInParallel(costing, shapes, count);
+        for (int j = 0; j < count && !result.stopped; ++j) {
+            addCost(result, costs[static_cast<std::size_t>(j)]);
+            result.stopped = meter.ShowIfGrown(first + j + 1, result.requested);
         }
     }
     result.seconds = secondsSince(start);

@@ -1,15 +1,19 @@
 // The heuristic search's runs: several climbs, each from one starting tree, with the best
 // trees of all climbs pooled.
-#include "ReconcileProject.h"
+#include "SpeciesTreeSearch.h"
 
+#include "EditTree.h"
 #include "LogStream.h"
 #include "MessageBoxes.h"
+#include "Profile.h"
+#include "SearchCostSource.h"
 #include "SearchMonitor.h"
+#include "Uniform.h"
 
 #include <cstdio>
 #include <string>
 
-void ReconcileProject::DisplayStartSearchInfo(SearchType& st) {
+void SpeciesTreeSearch::DisplayStartSearchInfo(SearchType& st) {
     SearchMonitor monitor;
     monitor.Clear("Trees remaining to rearrange:");
     monitor.Clear("Current cost:");
@@ -23,42 +27,42 @@ void ReconcileProject::DisplayStartSearchInfo(SearchType& st) {
     monitor.SetText("Perturbation:", SearchType::TextOf(st.perturbation).name);
 }
 
-bool ReconcileProject::canSearch(const SearchType& st) {
-    if (!HostProfile || HostProfile->GetNumLabels() < 2) return false;
-    if (st.randomStart) return true;
-    if (currentHostTree < 0 || currentHostTree >= GetNumHostTrees()) return false;
+SpeciesTreeSearch::SpeciesTreeSearch(SearchCostSource& costs) : costs(costs) {}
+
+SpeciesTreeSearch::~SpeciesTreeSearch() = default;
+
+bool SpeciesTreeSearch::canSearch(const SearchType& st, const SearchSubject& subject) const {
+    Profile* species = subject.species;
+    if (!species || species->GetNumLabels() < 2) return false;
+    if (st.randomStart) return subject.random != nullptr;
+    const int current = subject.currentSpeciesTree;
+    if (current < 0 || current >= species->GetNumTrees()) return false;
     BinaryTree start;
-    return HostProfile->GetIthTree(currentHostTree, start) == 0 && start.GetLeaves() >= 2;
+    return species->GetIthTree(current, start) == 0 && start.GetLeaves() >= 2;
 }
 
-int ReconcileProject::NewSearch(SearchType& st) {
-    if (!canSearch(st)) return 0;
+int SpeciesTreeSearch::NewSearch(SearchType& st, const SearchSubject& subject) {
+    if (!canSearch(st, subject)) return 0;
     SearchMonitor monitor;
     DisplayStartSearchInfo(st);
 
     if (st.randomStart) {
         if (st.seed != 0)
-            rng.SetSeed(st.seed);
+            subject.random->SetSeed(st.seed);
         else
-            st.seed = rng.GetSeed();
+            st.seed = subject.random->GetSeed();
         st.randomUsed = 1;
         monitor.SetText("Start tree:", "Random tree");
         monitor.SetNumber("Seed for random numbers:", st.seed);
     } else {
         char start[48];
-        std::snprintf(start, sizeof start, "Species tree %d", currentHostTree + 1);
+        std::snprintf(start, sizeof start, "Species tree %d", subject.currentSpeciesTree + 1);
         monitor.SetText("Start tree:", start);
     }
 
-    steepest = st.steepest;
-    retainEqual = st.retainEqual;
+    takeClimbOptions(st, subject.constraint);
     numSearches = st.numSearches < 1 ? 1 : st.numSearches;
     perturbation = st.perturbation;
-    // Nothing can be enforced without a constraint, and the report must not claim it was.
-    enforce = st.enforceConstraint && constraint ? 1 : 0;
-    improved = 0;
-    halted = 0;
-    constraintAbandoned = 0;
     globalTrees.clear();
     globalStore.Clear();
     globalBest = 0;
@@ -77,7 +81,7 @@ int ReconcileProject::NewSearch(SearchType& st) {
             std::snprintf(number, sizeof number, "%d of %d", searchCount + 1, numSearches);
             monitor.SetText("Search number:", number);
         }
-        NewOneSearch(st);
+        NewOneSearch(st, subject);
         char row[64];
         std::snprintf(row, sizeof row, "\t%4d%8d%9d", searchCount + 1, climbLength, bestCost);
         Log() << row << '\n';
@@ -105,46 +109,47 @@ int ReconcileProject::NewSearch(SearchType& st) {
         Log() << "*** Search halted, no trees saved ***\n\n";
         return 0;
     }
-    NewKeepHostTrees(st);
+    NewKeepHostTrees(st, subject);
     return 1;
 }
 
-bool ReconcileProject::makeStartingTree(const SearchType& st) {
+bool SpeciesTreeSearch::makeStartingTree(const SearchType& st, const SearchSubject& subject) {
     workTree = std::make_unique<BinaryTree>();
-    const int species = HostProfile ? HostProfile->GetNumLabels() : 0;
+    Profile* profile = subject.species;
+    EditTree* constraint = subject.constraint;
+    const int species = profile ? profile->GetNumLabels() : 0;
     if (!st.randomStart) {
-        if (!HostProfile || HostProfile->GetIthTree(currentHostTree, *workTree) != 0) return false;
+        if (!profile || profile->GetIthTree(subject.currentSpeciesTree, *workTree) != 0)
+            return false;
+    } else if (!subject.random) {
+        return false;
     } else if (enforce && constraint && constraint->GetLeaves() == species) {
         // The constraint with its unresolved nodes resolved at random contains every group.
         workTree = std::make_unique<BinaryTree>(*constraint);
-        workTree->RandomlyResolve(rng);
+        workTree->RandomlyResolve(*subject.random);
         if (workTree->GetError() != 0) return false;
-    } else if (workTree->Random(true, rng, species) != 0) {
+    } else if (workTree->Random(true, *subject.random, species) != 0) {
         return false;
     }
     workTree->Update();
     return workTree->GetLeaves() >= 2;
 }
 
-void ReconcileProject::NewOneSearch(SearchType& st) {
+void SpeciesTreeSearch::NewOneSearch(SearchType& st, const SearchSubject& subject) {
     SearchMonitor monitor;
-    PrepareAssociateTrees();
+    costs.PrepareSearchCosts();
     localTrees.clear();
     localStore.Clear();
     nextToExplore = -1;
     climbLength = 0;
     nRearrangements = 0;
-    if (!makeStartingTree(st)) {
+    if (!makeStartingTree(st, subject)) {
         workTree.reset();
         halted = 1; // no tree to climb from: nothing sensible can follow
         return;
     }
 
-    currentEncoding.Encode(*workTree);
-    localStore.Put(currentEncoding);
-    localTrees.push_back(currentEncoding);
-    nextToExplore = 0;
-    bestCost = CostOfHostTree(*workTree);
+    retainStartingTree();
     workTree.reset();
     monitor.SetNumber("Trees remaining to rearrange:", 1);
     monitor.SetNumber("Current cost:", bestCost);
@@ -159,10 +164,11 @@ void ReconcileProject::NewOneSearch(SearchType& st) {
         // some trees would be climbed from twice and others never.
         const std::size_t next = localTrees.size() - 1 - static_cast<std::size_t>(nextToExplore);
         workTree = std::make_unique<BinaryTree>();
+        tables.Clear();
         const int error = localTrees[next].Decode(*workTree);
         nextToExplore--;
         if (error == 0) {
-            EnforceConstraint(*workTree);
+            EnforceConstraint(*workTree, subject.constraint);
             if (!halted) {
                 switch (perturbation) {
                 case SearchType::kNNI:
@@ -190,14 +196,47 @@ void ReconcileProject::NewOneSearch(SearchType& st) {
     }
 }
 
-void ReconcileProject::refreshMonitor() {
+void SpeciesTreeSearch::retainStartingTree() {
+    currentEncoding.Encode(*workTree);
+    localStore.Put(currentEncoding);
+    localTrees.push_back(currentEncoding);
+    nextToExplore = 0;
+    bestCost = costs.CostOfSpeciesTree(*workTree);
+}
+
+void SpeciesTreeSearch::BeginClimb(std::unique_ptr<BinaryTree> tree, const SearchType& st,
+                                   EditTree* constraint) {
+    costs.PrepareSearchCosts();
+    takeClimbOptions(st, constraint);
+    localTrees.clear();
+    localStore.Clear();
+    climbLength = 0;
+    nRearrangements = 0;
+    workTree = std::move(tree);
+    tables.Clear();
+    workTree->Update();
+    retainStartingTree();
+    EnforceConstraint(*workTree, constraint);
+}
+
+void SpeciesTreeSearch::takeClimbOptions(const SearchType& st, const EditTree* constraint) {
+    steepest = st.steepest;
+    retainEqual = st.retainEqual;
+    // Nothing can be enforced without a constraint, and the report must not claim it was.
+    enforce = st.enforceConstraint && constraint ? 1 : 0;
+    improved = 0;
+    halted = 0;
+    constraintAbandoned = 0;
+}
+
+void SpeciesTreeSearch::refreshMonitor() {
     SearchMonitor monitor;
     monitor.SetNumber("Rearrangements made:", nRearrangements);
     // A run already halted has been answered; asking again would only wait for input.
     if (!halted && monitor.StopRequested()) halted = 1;
 }
 
-void ReconcileProject::GlobalStore() {
+void SpeciesTreeSearch::GlobalStore() {
     if (searchCount == 0 || bestCost < globalBest) {
         globalStore.Clear();
         globalTrees.clear();
@@ -219,4 +258,35 @@ void ReconcileProject::GlobalStore() {
     monitor.SetNumber("Best cost:", globalBest);
     monitor.SetNumber("Searches with this cost:", nSameCost);
     localStore.Clear();
+}
+
+void SpeciesTreeSearch::EnforceConstraint(Tree& t, EditTree* constraint) {
+    if (!constraint || !enforce) return;
+    constraintAbandoned = 0;
+    constraint->Invalidate();
+    constraint->Update();
+    t.Invalidate();
+    t.Update();
+
+    bool satisfied = true;
+    const int first = constraint->GetLeaves();
+    const int last = constraint->GetNodes();
+    for (int i = first; i < last && satisfied; ++i) {
+        const Node* group = constraint->GetIthNode(i);
+        if (group == nullptr) continue;
+        Node* n = t.LUB(group->Cluster());
+        if (n == nullptr || n->ClusterRelationship(group->Cluster()) != kzwtIDENTITY)
+            satisfied = false;
+        else
+            n->SetFlag(NF_LOST); // the constraint-group mark
+    }
+    if (satisfied) return;
+
+    if (AskYesNo("Unable to satisfy constraint.\nContinue search without constraint?") ==
+        kAnswerYes) {
+        enforce = 0;
+    } else {
+        halted = 1;
+        constraintAbandoned = 1;
+    }
 }

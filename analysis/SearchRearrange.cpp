@@ -1,22 +1,28 @@
 // The rearrangements of the heuristic search. Each is made in place on workTree, costed
 // and undone exactly (same nodes, same child order), so that the walks over the tree go on
 // undisturbed and no tree is ever copied.
-#include "ReconcileProject.h"
+#include "SpeciesTreeSearch.h"
 
+#include "SearchCostSource.h"
 #include "SearchMonitor.h"
+#include "ThreadPool.h"
 
 #include <vector>
 
-bool ReconcileProject::isConstraintGroup(const Node* p) const {
+bool SpeciesTreeSearch::isConstraintGroup(const Node* p) const {
     return enforce && p->IsFlag(NF_LOST);
 }
 
-void ReconcileProject::DoCost() {
+void SpeciesTreeSearch::DoCost() {
+    workTree->Update();
+    DoCost(costs.CostOfSpeciesTree(*workTree));
+}
+
+void SpeciesTreeSearch::DoCost(int c) {
     // A pass over a large tree costed on many blocks takes long: the monitor is also
     // serviced between rearrangements whenever it asks to be.
     if (SearchMonitor().ServiceDue()) refreshMonitor();
-    workTree->Update();
-    const int c = CostOfHostTree(*workTree);
+    if (observer) observer(*workTree);
     if (c > bestCost) return;
     // An equal tree is encoded only when it may be retained: most rearrangements on a
     // plateau would otherwise be encoded for nothing.
@@ -49,11 +55,35 @@ void ReconcileProject::DoCost() {
 
 // ------------------------------------------------------------------ nni
 
-void ReconcileProject::DoNNI() {
-    if (workTree) nniTraverse(workTree->GetRoot());
+bool SpeciesTreeSearch::beginTables() {
+    return tables.Begin(costs.NeighbourhoodCosting(), *workTree, pool);
 }
 
-void ReconcileProject::nniTraverse(Node* p) {
+int SpeciesTreeSearch::tableBatch(std::size_t planned) const {
+    // A steepest pass tries every rearrangement, so every table is needed; otherwise the
+    // pass may end at the first better tree, and each thread computes one table ahead.
+    if (steepest) return static_cast<int>(planned);
+    return pool ? pool->Threads() : 1;
+}
+
+void SpeciesTreeSearch::DoNNI() {
+    if (!workTree) return;
+    useTables = beginTables();
+    if (useTables) {
+        // The subtrees an interchange moves, in the order of the walk below.
+        std::vector<int> order;
+        for (int k : tables.Shape().Preorder()) {
+            const Node* a = tables.Shape().NodeOf(k)->GetAnc();
+            if (a && a->GetAnc() && !isConstraintGroup(a)) order.push_back(k);
+        }
+        const int batch = tableBatch(order.size());
+        tables.Plan(std::move(order), batch);
+    }
+    nniTraverse(workTree->GetRoot());
+    useTables = false;
+}
+
+void SpeciesTreeSearch::nniTraverse(Node* p) {
     // Siblings in a loop, children by recursion: the depth is that of the tree.
     for (; p; p = p->GetSibling()) {
         if (halted || (improved && !steepest)) return;
@@ -62,7 +92,7 @@ void ReconcileProject::nniTraverse(Node* p) {
     }
 }
 
-void ReconcileProject::an_nni(Node* x) {
+void SpeciesTreeSearch::an_nni(Node* x) {
     Node* a = x->GetAnc();
     Node* g = a ? a->GetAnc() : nullptr;
     if (!g) return;
@@ -79,7 +109,10 @@ void ReconcileProject::an_nni(Node* x) {
     }
     // ((x, r), s) is now (x, (r, s)), with x where it stood among a's children.
     if (!xFirst) workTree->RotateDescendants(a);
-    DoCost();
+    if (useTables)
+        DoCost(tables.For(tables.NumberOf(x))[tables.NumberOf(g)]);
+    else
+        DoCost();
     nRearrangements++;
 
     workTree->DetachWithAncestor(x); // g takes a's place again
@@ -89,7 +122,7 @@ void ReconcileProject::an_nni(Node* x) {
 
 // ------------------------------------------------------------------ spr
 
-void ReconcileProject::DoSPR() {
+void SpeciesTreeSearch::DoSPR() {
     if (!workTree) return;
     workTree->Update();
     // Costing rebuilds the node array of every rearranged tree, so walk a copy of it.
@@ -97,25 +130,21 @@ void ReconcileProject::DoSPR() {
     for (int i = 0; i < workTree->GetNodes(); ++i) {
         if (Node* n = workTree->GetIthNode(i)) snapshot.push_back(n);
     }
+    useTables = beginTables();
+    if (useTables) {
+        std::vector<int> order; // the subtrees pruned, in the order of the walk below
+        for (Node* r : snapshot)
+            if (sprRegion(r)) order.push_back(tables.NumberOf(r));
+        const int batch = tableBatch(order.size());
+        tables.Plan(std::move(order), batch);
+    }
 
     for (Node* r : snapshot) {
         if (halted || (improved && !steepest)) break;
+        Node* region = sprRegion(r);
+        if (!region) continue;
+        regraftCosts = useTables ? &tables.For(tables.NumberOf(r)) : nullptr;
         Node* parent = r->GetAnc();
-        if (!parent) continue; // the root
-
-        // The region: the smallest group above r, or the whole tree.
-        Node* region = parent;
-        while (region->GetAnc() && !isConstraintGroup(region))
-            region = region->GetAnc();
-        Node* sibling = parent->GetChild() == r ? r->GetSibling() : parent->GetChild();
-        if (!sibling || (sibling->GetSibling() && sibling->GetSibling() != r)) continue;
-        if (region == parent) {
-            // r's parent is a group (or the root): without r it is r's sibling alone, and
-            // r may only move within it, unless the sibling is itself a group.
-            region = sibling;
-            if (isConstraintGroup(sibling)) continue;
-        }
-
         const bool rFirst = r->IsTheChild();
         Node* s = workTree->DetachWithAncestor(r);
         if (!s) continue;
@@ -126,9 +155,30 @@ void ReconcileProject::DoSPR() {
         refreshMonitor();
     }
     sprLimit = nullptr;
+    regraftCosts = nullptr;
+    useTables = false;
 }
 
-void ReconcileProject::addPreorder(Node* p, Node* subtree) {
+Node* SpeciesTreeSearch::sprRegion(Node* r) const {
+    Node* parent = r->GetAnc();
+    if (!parent) return nullptr; // the root
+
+    // The region: the smallest group above r, or the whole tree.
+    Node* region = parent;
+    while (region->GetAnc() && !isConstraintGroup(region))
+        region = region->GetAnc();
+    Node* sibling = parent->GetChild() == r ? r->GetSibling() : parent->GetChild();
+    if (!sibling || (sibling->GetSibling() && sibling->GetSibling() != r)) return nullptr;
+    if (region == parent) {
+        // r's parent is a group (or the root): without r it is r's sibling alone, and
+        // r may only move within it, unless the sibling is itself a group.
+        region = sibling;
+        if (isConstraintGroup(sibling)) return nullptr;
+    }
+    return region;
+}
+
+void SpeciesTreeSearch::addPreorder(Node* p, Node* subtree) {
     for (; p; p = p->GetSibling()) {
         if (halted || (improved && !steepest)) return;
         // Another group is neither entered nor joined from directly above; the walk skips it
@@ -137,7 +187,10 @@ void ReconcileProject::addPreorder(Node* p, Node* subtree) {
         // of the children rather than on the tree.
         if (p == sprLimit || !isConstraintGroup(p)) {
             workTree->AddNodeBelow(subtree, p);
-            DoCost();
+            if (regraftCosts)
+                DoCost((*regraftCosts)[tables.NumberOf(p)]);
+            else
+                DoCost();
             nRearrangements++;
             workTree->DetachWithAncestor(subtree);
             addPreorder(p->GetChild(), subtree);

@@ -1,8 +1,9 @@
 // The end of a heuristic search run: the best trees become the species trees, and the
 // report of options and results goes to the log and into the trees' comment.
-#include "ReconcileProject.h"
+#include "SpeciesTreeSearch.h"
 
 #include "LogStream.h"
+#include "Profile.h"
 
 #include <cstdio>
 #include <sstream>
@@ -23,28 +24,27 @@ const char* CriterionName(Criterion c) {
 
 } // namespace
 
-std::string ReconcileProject::searchReport(const SearchType& st) const {
+std::string SpeciesTreeSearch::searchReport(const SearchType& st,
+                                            const SearchSubject& subject) const {
     std::ostringstream report;
     report << "Heuristic search options:\n";
     report << "  Optimality criterion is " << CriterionName(st.criterion) << '\n';
     // Deep coalescences are counted on the full species tree unless asked otherwise; the
     // other count is named, so that the trees' comment says which cost they were found by.
-    if (st.criterion == deep_coalescence && dcOn == DCOn::sampled)
+    if (st.criterion == deep_coalescence && subject.dcOn == DCOn::sampled)
         report << "    counted on the species tree restricted to each gene's sampled species\n";
     report << "  Associates included:\n";
-    int active = 0;
-    for (const auto& block : blocks) {
-        if (!block->IsActive()) continue;
-        ++active;
-        report << "      " << block->GetTitle() << '\n';
-    }
-    report << "      (" << active << " of " << blocks.size() << " associates included)\n";
+    for (const std::string& title : subject.includedBlocks)
+        report << "      " << title << '\n';
+    report << "      (" << subject.includedBlocks.size() << " of " << subject.numBlocks
+           << " associates included)\n";
     if (st.randomStart) {
         report << "   Random starting tree\n";
         report << "      Seed = " << st.seed << '\n';
         report << "      Number of searches = " << st.numSearches << '\n';
     } else {
-        report << "   Species tree " << currentHostTree + 1 << " used as starting tree\n";
+        report << "   Species tree " << subject.currentSpeciesTree + 1
+               << " used as starting tree\n";
     }
     report << SearchType::TextOf(st.perturbation).reportLine << '\n';
     report << "   Topological constraint " << (enforce ? "" : "not ") << "enforced\n";
@@ -65,10 +65,11 @@ std::string ReconcileProject::searchReport(const SearchType& st) const {
     return report.str();
 }
 
-void ReconcileProject::NewKeepHostTrees(SearchType& st) {
-    if (!HostProfile) return;
+void SpeciesTreeSearch::NewKeepHostTrees(SearchType& st, const SearchSubject& subject) {
+    Profile* species = subject.species;
+    if (!species) return;
     const std::vector<AncestorFunction>& found = numSearches > 1 ? globalTrees : localTrees;
-    HostProfile->ClearTreeBuffer();
+    species->ClearTreeBuffer();
     int kept = 0;
     for (const AncestorFunction& encoding : found) {
         if (kept == kMaxStoredTrees + 1) break;
@@ -78,12 +79,12 @@ void ReconcileProject::NewKeepHostTrees(SearchType& st) {
         char name[32];
         std::snprintf(name, sizeof name, "Species_tree_%d", kept + 1);
         tree.SetName(name);
-        HostProfile->AddTree(tree);
+        species->AddTree(tree);
         ++kept;
     }
-    HostProfile->SetRooted(true);
+    species->SetRooted(true);
 
-    const std::string report = searchReport(st);
-    HostProfile->SetComments(report.c_str(), static_cast<int>(report.size()));
+    const std::string report = searchReport(st, subject);
+    species->SetComments(report.c_str(), static_cast<int>(report.size()));
     Log() << '\n' << report << '\n';
 }

@@ -1,13 +1,12 @@
 // One pass of nearest-neighbour interchanges and one of subtree pruning and regrafting over
 // a species tree of 50 species costed against 20 gene blocks: the inner loop of the
 // heuristic search (rearrange in place, cost with the fast map, undo).
-#include "BinaryTree.h"
 #include "RandomProjectText.h"
 #include "ReconcileProject.h"
+#include "SteepestClimb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <sstream>
 
 namespace {
@@ -16,7 +15,7 @@ constexpr int kSpecies = 50;
 constexpr int kBlocks = 20;
 constexpr int kGenes = 60;
 
-/// The project with the passes of one climb exposed.
+/// The project, with the passes of one climb driven through its search.
 class BenchProject : public ReconcileProject {
 public:
     BenchProject() {
@@ -24,22 +23,9 @@ public:
         loaded = ReadStream(&in) == 0;
     }
     /// Readies the current species tree for one pass under criterion c.
-    void Prepare(Criterion c) {
-        SetOptimalityCriterion(c);
-        PrepareAssociateTrees();
-        workTree = std::make_unique<BinaryTree>();
-        GetHostProfile()->GetIthTree(0, *workTree);
-        workTree->Update();
-        bestCost = CostOfHostTree(*workTree);
-        steepest = 1;
-        retainEqual = 0;
-        improved = 0;
-        halted = 0;
-        enforce = 0;
-        nRearrangements = 0;
-    }
-    void Nni() { DoNNI(); }
-    void Spr() { DoSPR(); }
+    void Prepare(Criterion c) { bench::BeginSteepestClimb(*this, c); }
+    void Nni() { GetSearch().DoNNI(); }
+    void Spr() { GetSearch().DoSPR(); }
 
     bool loaded = false;
 };

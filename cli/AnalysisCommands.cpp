@@ -150,6 +150,7 @@ struct HistogramOptions {
     std::vector<std::string> excluded;
     DCOn dcOn = DCOn::full;
     bool json = false;
+    int threads = 0; // every core
     // random only
     int trees = 0;
     std::string model = "yule";
@@ -172,6 +173,7 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
     if ((status = ExcludeBlocks(*project, o.excluded)) != 0) return nullptr;
     project->SetOptimalityCriterion(*criterion);
     project->SetDCOn(o.dcOn);
+    project->SetThreads(o.threads);
     return project;
 }
 
@@ -260,6 +262,7 @@ int Random(const HistogramOptions& o) {
 
 void AddCriterionOptions(CLI::App* cmd, HistogramOptions& o) {
     AddCostOptions(*cmd, o.criterion, o.excluded, o.dcOn);
+    AddThreadsOption(*cmd, o.threads);
     cmd->add_flag("--json", o.json, "Print the histogram's numbers as one JSON object");
 }
 

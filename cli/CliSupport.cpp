@@ -173,6 +173,13 @@ void AddCostOptions(CLI::App& cmd, std::string& criterion, std::vector<std::stri
     AddDCOnOption(cmd, dcOn);
 }
 
+void AddThreadsOption(CLI::App& cmd, int& threads) {
+    cmd.add_option("--threads", threads,
+                   "Threads to run on (0, the default: every core); the results are the same "
+                   "whatever the number")
+        ->check(CLI::Range(0, 256));
+}
+
 const char* DCOnName(DCOn on) {
     return on == DCOn::sampled ? "sampled" : "full";
 }

@@ -79,6 +79,9 @@ void AddDCOnOption(CLI::App& cmd, DCOn& on);
 /// --exclude (a block by number or title, repeatable) and --dc-on.
 void AddCostOptions(CLI::App& cmd, std::string& criterion, std::vector<std::string>& excluded,
                     DCOn& dcOn);
+/// Adds "--threads N" to a command that costs many species trees: the threads it runs on,
+/// 0 (the default) for every core. The results are the same whatever the number.
+void AddThreadsOption(CLI::App& cmd, int& threads);
 /// "full" or "sampled", as the option and the JSON output name it.
 const char* DCOnName(DCOn on);
 

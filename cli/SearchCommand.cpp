@@ -36,6 +36,7 @@ struct SearchOptions {
     std::string onConstraintFailure = "continue";
     bool replace = false;
     bool json = false;
+    int threads = 0; // every core
 };
 
 int Usage(const std::string& message) {
@@ -138,6 +139,7 @@ int Search(const SearchOptions& o) {
     project.SetHostTree(species);
     project.SetOptimalityCriterion(*criterion);
     project.SetDCOn(o.dcOn);
+    project.SetThreads(o.threads);
 
     st.retainEqual = o.noRetainEqual ? 0 : 1;
     st.steepest = o.noSteepest ? 0 : 1;
@@ -195,6 +197,7 @@ void RegisterSearchCommand(CLI::App& app) {
     cmd->add_flag("--enforce-constraint", o->enforceConstraint,
                   "Keep every group of the project's constraint");
     AddCostOptions(*cmd, o->criterion, o->excluded, o->dcOn);
+    AddThreadsOption(*cmd, o->threads);
     cmd->add_option("-o,--output", o->output, "Write the project with the trees found");
     cmd->add_flag("--replace", o->replace,
                   "Let -o replace the species trees of the project read without asking");

@@ -5,7 +5,9 @@
 #include "FastMap.h"
 #include "LogStream.h"
 #include "NEXUSReader.h"
+#include "PreparedGeneTree.h"
 #include "ReconciledTree.h"
+#include "SpeciesShape.h"
 #include "VPort.h"
 
 #include <cstdio>
@@ -92,6 +94,7 @@ std::unique_ptr<AssociateTree> AssociateProfile::makeGeneTree(int i) {
 bool AssociateProfile::mapTrees(int host, int associate) {
     Host_Tree.reset();
     Para_Tree.reset();
+    prepared.reset();
     Reconciliation.reset();
     counts.reset();
 
@@ -136,6 +139,15 @@ AssociateProfile::Counts AssociateProfile::CountOnSampledSpecies(Tree& species, 
 
 void AssociateProfile::PrepareTree() {
     Para_Tree = makeGeneTree(GetCurrentTreeNumber());
+    prepared.reset();
+    GetPreparedGeneTree();
+}
+
+const PreparedGeneTree* AssociateProfile::GetPreparedGeneTree() {
+    if (!Para_Tree) return nullptr;
+    if (!prepared)
+        prepared = std::make_unique<PreparedGeneTree>(*Para_Tree, HasMissingSpecies != 0);
+    return prepared.get();
 }
 
 // ---------------------------------------------------------------------- costs
@@ -162,8 +174,13 @@ int AssociateProfile::GetDeepCoalescences() const {
 }
 
 int AssociateProfile::CostOfTree(Tree& species, Criterion c, DCOn dcOn) {
-    if (!Para_Tree) return 0;
-    return FastCost(species, *Para_Tree, HasMissingSpecies != 0, c, dcOn);
+    const PreparedGeneTree* gene = GetPreparedGeneTree();
+    SpeciesShape shape;
+    if (!gene || !shape.Assign(species)) return 0;
+    SpeciesRestriction restriction;
+    RestrictSpecies(shape, gene->Restricted() ? &gene->Species() : nullptr, restriction);
+    fastmap::Work w;
+    return FastCost(shape, restriction, *gene, c, dcOn, w);
 }
 
 std::optional<AssociateProfile::Counts> AssociateProfile::CountPreparedTree(Tree& species,

@@ -3,6 +3,7 @@
 
 #include "Criterion.h"
 #include "DCOn.h"
+#include "PreparedGeneTree.h"
 #include "Profile.h"
 #include "Range.h"
 
@@ -85,7 +86,10 @@ public:
     virtual void SetHostProfile(Profile* hostProfile) { HostProfile = hostProfile; }
     virtual void SetIsActive(int active) { isActive = active; }
     virtual int GetDeepCoalescences() const;
-    virtual void SetHasMissingSpecies(int missing) { HasMissingSpecies = missing; }
+    virtual void SetHasMissingSpecies(int missing) {
+        HasMissingSpecies = missing;
+        prepared.reset();
+    }
     virtual int GetHasMissingSpecies() const { return HasMissingSpecies; }
 
     // ------------------------------------------------------------------ overrides
@@ -120,6 +124,9 @@ public:
     /// The working trees (observed; null before they are first made).
     ReconciledTree* GetHostTree() const { return Host_Tree.get(); }
     AssociateTree* GetAssociateTree() const { return Para_Tree.get(); }
+    /// The gene tree of GetAssociateTree read into arrays for costing (made on first use
+    /// after each change of that tree); null without one. What CostOfTree costs.
+    const PreparedGeneTree* GetPreparedGeneTree();
     ReconciledTree* GetReconciliation() const { return Reconciliation.get(); }
 
 private:
@@ -137,6 +144,7 @@ private:
     int blockNumber = 0;
     std::unique_ptr<ReconciledTree> Host_Tree;
     std::unique_ptr<AssociateTree> Para_Tree;
+    std::unique_ptr<PreparedGeneTree> prepared; // Para_Tree as arrays, or null until asked
     std::unique_ptr<ReconciledTree> Reconciliation;
     std::optional<Counts> counts; // of the last ReconcileTrees or CountTrees
     int HasMissingSpecies = 0;

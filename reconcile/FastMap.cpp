@@ -1,243 +1,336 @@
 #include "FastMap.h"
 
 #include "AssociateTree.h"
+#include "PreparedGeneTree.h"
+#include "SpeciesShape.h"
 #include "Tree.h"
+
+#include <algorithm>
 
 namespace {
 
-AssociateNode* Gene(Node* g) {
-    return AssociateTree::Associate(g);
+constexpr int kNone = -1;
+
+bool KnownCriterion(Criterion c) {
+    return c == duplication || c == deep_coalescence || c == duplication_only;
 }
 
-Node* ImageOf(Node* g) {
-    return Gene(g)->GetImage();
-}
+/// The depth-first walk of the species tree from s that maps the gene tree: a species
+/// leaf starts a set for each of its genes; an internal node takes over its first child's
+/// set and merges the others' into it, each once the child's subtree is done.
+class SpeciesWalk {
+public:
+    SpeciesWalk(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                const PreparedGeneTree& gene, fastmap::Work& w)
+        : shape_(shape), height_(restriction.height), gene_(gene), w_(w) {}
 
-/// Depths are whole numbers held as floats (GetNodeDepths), so the conversion is exact.
-int Depth(const Node* s) {
-    return static_cast<int>(s->GetHeight());
-}
-
-/// Tree-map costs on the species tree as it is marked now.
-int TreeMapCost(Tree& species, AssociateTree& gene, Criterion c, DCOn dcOn) {
-    if (c == deep_coalescence) {
-        int deepCoalescences = 0;
-        return gene.DCCostMap(&species, deepCoalescences, dcOn);
-    }
-    int duplications = 0;
-    int losses = 0;
-    gene.CostMap(&species, duplications, losses);
-    return c == duplication_only ? duplications : duplications + losses;
-}
-
-/// Whether the fast map can hold gene node g: a leaf in exactly one species of the tree, or
-/// an internal node of exactly two children (it is mapped when its second child completes).
-bool Representable(const Tree& species, const Node* g) {
-    if (g->IsLeaf()) {
-        const int h = static_cast<const AssociateNode*>(g)->SingleHost();
-        return h >= 1 && h <= species.GetLeaves() && species.GetIthNode(h - 1);
-    }
-    const Node* first = g->GetChild();
-    return first && first->GetSibling() && !first->GetSibling()->GetSibling();
-}
-
-/// Clears the gene nodes' finished marks and pushes every gene leaf onto the list of the
-/// species leaf it lies in; false, with the lists partly built, when some gene node is
-/// not representable.
-bool ListGenesBySpecies(Tree& species, AssociateTree& gene) {
-    for (int i = 0; i < gene.GetNodes(); i++) {
-        Node* g = gene.GetIthNode(i);
-        if (!g || !Representable(species, g)) return false;
-        g->ClearFlag(NF_MARKED);
-        if (g->IsLeaf()) {
-            Node* s = species.GetIthNode(Gene(g)->SingleHost() - 1);
-            g->next = s->next;
-            s->next = g;
+    void Walk(int s) {
+        if (shape_.IsLeaf(s)) {
+            for (int g = gene_.FirstGeneOf(s + 1); g != kNone; g = gene_.NextGeneOf(g)) {
+                fastmap::CreateBasket(w_, g, s);
+                completeAncestors(g);
+            }
+            return;
+        }
+        int child = shape_.FirstChild(s);
+        Walk(child);
+        fastmap::MoveBasket(w_, child, s);
+        for (child = shape_.NextSibling(child); child != kNone; child = shape_.NextSibling(child)) {
+            Walk(child);
+            fastmap::MergeBasket(w_, child, s);
         }
     }
-    return true;
+
+private:
+    /// Maps the gene ancestors of g whose subtrees are now complete. A gene node is
+    /// complete when its second child completes; the first one to finish only marks it.
+    void completeAncestors(int g) {
+        while (g != gene_.Root() && w_.finished[gene_.Parent(g)]) {
+            g = gene_.Parent(g);
+            const int first = gene_.FirstChild(g);
+            const int left = fastmap::FindBasket(w_, first);
+            const int right = fastmap::FindBasket(w_, gene_.NextSibling(first));
+            // Both owners lie on the current species path: the shallower one is the least
+            // common ancestor of the children's images.
+            const int image = height_[right] <= height_[left] ? right : left;
+            w_.image[g] = image;
+            fastmap::InsertIntoBasket(w_, g, image);
+        }
+        if (g != gene_.Root()) w_.finished[gene_.Parent(g)] = 1;
+    }
+
+    const SpeciesShape& shape_;
+    const std::vector<int>& height_;
+    const PreparedGeneTree& gene_;
+    fastmap::Work& w_;
+};
+
+int LcaByWalking(const SpeciesShape& shape, int a, int b) {
+    while (shape.Depth(a) > shape.Depth(b))
+        a = shape.Parent(a);
+    while (shape.Depth(b) > shape.Depth(a))
+        b = shape.Parent(b);
+    while (a != b) {
+        a = shape.Parent(a);
+        b = shape.Parent(b);
+    }
+    return a;
 }
 
-} // namespace
-
-bool FastMapApplies(const Tree& species, const AssociateTree& gene) {
-    if (!species.GetRoot() || !gene.GetRoot()) return false;
-    for (int i = 0; i < gene.GetNodes(); i++) {
-        const Node* g = gene.GetIthNode(i);
-        if (!g || !Representable(species, g)) return false;
-    }
-    return true;
+/// Nodes strictly between x and its ancestor c that are not suppressed.
+int KeptNodesBetween(const SpeciesShape& shape, const SpeciesRestriction& restriction, int x,
+                     int c) {
+    int n = 0;
+    for (int r = shape.Parent(x); r != kNone && r != c; r = shape.Parent(r))
+        n += !restriction.suppressed[r];
+    return n;
 }
 
-int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c, DCOn dcOn) {
-    if (c != duplication && c != deep_coalescence && c != duplication_only) return 0;
-    species.Update();
-    gene.Update();
-    Node* geneRoot = gene.GetRoot();
-    if (!species.GetRoot() || !geneRoot) return 0;
-
-    // The species tree, restricted to the species of this block when some are missing.
-    if (hasMissingSpecies)
-        species.PruneByMarking(Gene(geneRoot)->GetHostRangeSet());
-    else
-        species.ClearFlags(NF_MARKED);
-    species.GetNodeDepths();
-
-    // Fresh working fields (the values are the deep-coalescence counters), then every gene
-    // leaf listed under its species, in one pass over the gene nodes that also finds the
-    // pairs the fast map cannot hold: those go to the tree map, on the species tree as
-    // prepared above.
-    for (int i = 0; i < species.GetNodes(); i++) {
-        Node* s = species.GetIthNode(i);
-        s->basket = nullptr;
-        s->next = nullptr;
-        s->SetValue(0);
-    }
-    if (!ListGenesBySpecies(species, gene)) return TreeMapCost(species, gene, c, dcOn);
-
-    // Map the gene tree during one walk of the species tree.
-    fastmap::State state;
-    state.geneRoot = geneRoot;
-    fastmap::DFS(species.GetRoot(), state);
-
-    // Count.
+int CostByCriterion(Criterion c, const MapCounts& k, int deepCoalescences) {
     switch (c) {
     case duplication:
+        return k.duplications + k.losses;
     case duplication_only:
-        fastmap::CostTraverse(geneRoot, state);
-        return c == duplication ? state.duplications + state.losses : state.duplications;
+        return k.duplications;
     case deep_coalescence:
-        fastmap::DCTraverse(geneRoot);
-        return SumDeepCoalescences(species, dcOn);
+        return deepCoalescences;
     }
     return 0;
 }
 
+} // namespace
+
+void RestrictSpecies(const SpeciesShape& shape, const std::vector<int>* sampled,
+                     SpeciesRestriction& out) {
+    const int n = shape.Nodes();
+    out.suppressed.assign(n, 0);
+    out.height.assign(n, 0);
+    if (sampled) {
+        for (int leaf = 0; leaf < shape.Leaves(); ++leaf) {
+            if (std::binary_search(sampled->begin(), sampled->end(), shape.LabelNumber(leaf)))
+                continue;
+            out.suppressed[leaf] = 1;
+            int a = shape.Parent(leaf);
+            while (a != kNone && out.suppressed[a])
+                a = shape.Parent(a);
+            if (a != kNone) out.suppressed[a] = 1;
+        }
+    }
+    for (int k : shape.Preorder()) {
+        const int p = shape.Parent(k);
+        if (p != kNone) out.height[k] = out.height[p] + (out.suppressed[p] ? 0 : 1);
+    }
+}
+
 namespace fastmap {
 
-void CreateBasket(Node* g, Node* s) {
-    g->parent = g;
-    g->rank = 0;
-    Gene(g)->SetImage(s);
-    if (!s->basket) {
-        g->affiliation = s;
-        s->basket = g;
-    } else {
-        InsertIntoBasket(g, s);
+void Work::Reserve(int speciesNodes, int geneNodes) {
+    if (static_cast<int>(basket.size()) < speciesNodes) {
+        basket.resize(speciesNodes);
+        value.resize(speciesNodes);
+    }
+    if (static_cast<int>(parent.size()) < geneNodes) {
+        parent.resize(geneNodes);
+        rank.resize(geneNodes);
+        affiliation.resize(geneNodes);
+        image.resize(geneNodes);
+        finished.resize(geneNodes);
     }
 }
 
-void InsertIntoBasket(Node* g, Node* s) {
-    g->affiliation = nullptr;
-    g->rank = 0;
-    Link(g, s->basket);
+void CreateBasket(Work& w, int g, int s) {
+    w.parent[g] = g;
+    w.rank[g] = 0;
+    w.image[g] = s;
+    if (w.basket[s] == kNone) {
+        w.affiliation[g] = s;
+        w.basket[s] = g;
+    } else {
+        InsertIntoBasket(w, g, s);
+    }
 }
 
-void MoveBasket(Node* child, Node* s) {
-    if (!child->basket) return;
-    child->basket->affiliation = s;
-    s->basket = child->basket;
-    child->basket = nullptr;
+void InsertIntoBasket(Work& w, int g, int s) {
+    w.affiliation[g] = kNone;
+    w.rank[g] = 0;
+    Link(w, g, w.basket[s]);
 }
 
-void MergeBasket(Node* child, Node* s) {
-    if (!child->basket) return;
-    if (!s->basket) {
-        MoveBasket(child, s);
+void MoveBasket(Work& w, int child, int s) {
+    const int basket = w.basket[child];
+    if (basket == kNone) return;
+    w.affiliation[basket] = s;
+    w.basket[s] = basket;
+    w.basket[child] = kNone;
+}
+
+void MergeBasket(Work& w, int child, int s) {
+    if (w.basket[child] == kNone) return;
+    if (w.basket[s] == kNone) {
+        MoveBasket(w, child, s);
         return;
     }
-    Link(child->basket, s->basket);
-    Node* representative = FindSet(s->basket);
-    representative->affiliation = s;
-    s->basket = representative;
-    child->basket = nullptr;
+    Link(w, w.basket[child], w.basket[s]);
+    const int representative = FindSet(w, w.basket[s]);
+    w.affiliation[representative] = s;
+    w.basket[s] = representative;
+    w.basket[child] = kNone;
 }
 
-void Link(Node* x, Node* y) {
-    if (x->rank > y->rank) {
-        y->parent = x;
+void Link(Work& w, int x, int y) {
+    if (w.rank[x] > w.rank[y]) {
+        w.parent[y] = x;
     } else {
-        x->parent = y;
-        if (x->rank == y->rank) y->rank++;
+        w.parent[x] = y;
+        if (w.rank[x] == w.rank[y]) w.rank[y]++;
     }
 }
 
-Node* FindSet(Node* g) {
-    Node* representative = g;
-    while (representative->parent != representative)
-        representative = representative->parent;
+int FindSet(Work& w, int g) {
+    int representative = g;
+    while (w.parent[representative] != representative)
+        representative = w.parent[representative];
     while (g != representative) {
-        Node* up = g->parent;
-        g->parent = representative;
+        const int up = w.parent[g];
+        w.parent[g] = representative;
         g = up;
     }
     return representative;
 }
 
-Node* FindBasket(Node* g) {
-    return FindSet(g)->affiliation;
-}
-
-void DFS(Node* s, State& state) {
-    if (!s) return;
-    if (!s->GetChild()) {
-        for (Node* g = s->next; g; g = g->next) {
-            CreateBasket(g, s);
-            Gene_Tree_Walk(g, state);
-        }
-        return;
-    }
-    // Every child's genes join the parent's basket once the child is done; a species
-    // node of more than two children merges them one after another.
-    Node* child = s->GetChild();
-    DFS(child, state);
-    MoveBasket(child, s);
-    for (child = child->GetSibling(); child; child = child->GetSibling()) {
-        DFS(child, state);
-        MergeBasket(child, s);
-    }
-}
-
-void Gene_Tree_Walk(Node* g, State& state) {
-    // A gene node is complete when its second child completes; the first one to finish
-    // only marks it.
-    while (g != state.geneRoot && g->GetAnc() && g->GetAnc()->IsFlag(NF_MARKED)) {
-        g = g->GetAnc();
-        Node* left = FindBasket(g->GetChild());
-        Node* right = FindBasket(g->GetChild()->GetSibling());
-        // Both owners lie on the current species path: the shallower one is the least
-        // common ancestor of the children's images.
-        Node* image = Depth(right) <= Depth(left) ? right : left;
-        Gene(g)->SetImage(image);
-        InsertIntoBasket(g, image);
-    }
-    if (g != state.geneRoot && g->GetAnc()) g->GetAnc()->SetFlag(NF_MARKED);
-}
-
-void CostTraverse(Node* g, State& state) {
-    for (; g; g = g->GetSibling()) {
-        Node* first = g->GetChild();
-        if (!first) continue;
-        CostTraverse(first, state);
-        Node* a = ImageOf(first);
-        Node* b = ImageOf(first->GetSibling());
-        Node* c = ImageOf(g);
-        if (c == a || c == b) {
-            state.duplications++;
-            if (c == a && c == b) continue;
-            Node* other = c == a ? b : a;
-            state.losses += Depth(other) - Depth(c);
-        } else {
-            state.losses += Depth(a) + Depth(b) - 2 * Depth(c) - 2;
-        }
-    }
-}
-
-void DCTraverse(Node* g) {
-    for (; g; g = g->GetSibling()) {
-        DCTraverse(g->GetChild());
-        AddLineage(Gene(g));
-    }
+int FindBasket(Work& w, int g) {
+    return w.affiliation[FindSet(w, g)];
 }
 
 } // namespace fastmap
+
+void FastMapImages(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                   const PreparedGeneTree& gene, fastmap::Work& w) {
+    w.Reserve(shape.Nodes(), gene.Nodes());
+    std::fill(w.basket.begin(), w.basket.begin() + shape.Nodes(), kNone);
+    std::fill(w.finished.begin(), w.finished.begin() + gene.Nodes(), 0);
+    SpeciesWalk(shape, restriction, gene, w).Walk(shape.Root());
+}
+
+MapCounts CountDuplicationsAndLosses(const PreparedGeneTree& gene,
+                                     const SpeciesRestriction& restriction,
+                                     const std::vector<int>& image) {
+    const std::vector<int>& h = restriction.height;
+    MapCounts k;
+    for (int g = 0; g < gene.Nodes(); ++g) {
+        const int first = gene.FirstChild(g);
+        if (first == kNone) continue;
+        const int a = image[first];
+        const int b = image[gene.NextSibling(first)];
+        const int c = image[g];
+        if (c == a || c == b) {
+            k.duplications++;
+            if (c == a && c == b) continue;
+            const int other = c == a ? b : a;
+            k.losses += h[other] - h[c];
+        } else {
+            k.losses += h[a] + h[b] - 2 * h[c] - 2;
+        }
+    }
+    return k;
+}
+
+int CountDeepCoalescences(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                          const PreparedGeneTree& gene, const std::vector<int>& image, DCOn dcOn,
+                          std::vector<int>& value) {
+    std::fill(value.begin(), value.begin() + shape.Nodes(), 0);
+    // Each gene lineage runs from its node's image up to, not including, its parent's.
+    for (int g = 1; g < gene.Nodes(); ++g) {
+        const int stop = image[gene.Parent(g)];
+        int x = image[g];
+        if (x == kNone || stop == kNone) continue;
+        for (; x != kNone && x != stop; x = shape.Parent(x))
+            value[x]++;
+    }
+    int sum = 0;
+    for (int s = 0; s < shape.Nodes(); ++s) {
+        // On the sampled species a suppressed node's branch is part of the branch of its
+        // kept descendant, whose lineages are counted there.
+        if (dcOn == DCOn::sampled && restriction.suppressed[s]) continue;
+        if (value[s] > 1) sum += value[s] - 1;
+    }
+    return sum;
+}
+
+int TreeMapCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                const PreparedGeneTree& gene, Criterion c, DCOn dcOn, fastmap::Work& w) {
+    w.Reserve(shape.Nodes(), gene.Nodes());
+    // Images: the least common ancestor of a node's species, nowhere for none; a species
+    // outside the tree leaves the node and all its ancestors nowhere. finished marks
+    // those.
+    for (int g : gene.Postorder()) {
+        int image = kNone;
+        bool outside = false;
+        if (gene.IsLeaf(g)) {
+            for (int h : gene.SpeciesOf(g)) {
+                if (h > shape.Leaves())
+                    outside = true;
+                else
+                    image = image == kNone ? h - 1 : LcaByWalking(shape, image, h - 1);
+            }
+        } else {
+            for (int child = gene.FirstChild(g); child != kNone; child = gene.NextSibling(child)) {
+                outside = outside || w.finished[child];
+                const int below = w.image[child];
+                if (below != kNone)
+                    image = image == kNone ? below : LcaByWalking(shape, image, below);
+            }
+        }
+        w.finished[g] = outside;
+        w.image[g] = outside ? kNone : image;
+    }
+
+    if (c == deep_coalescence)
+        return CountDeepCoalescences(shape, restriction, gene, w.image, dcOn, w.value);
+    MapCounts k;
+    for (int g = 0; g < gene.Nodes(); ++g) {
+        const int first = gene.FirstChild(g);
+        const int second = first == kNone ? kNone : gene.NextSibling(first);
+        if (second == kNone) continue;
+        const int a = w.image[first], b = w.image[second], x = w.image[g];
+        if (a == kNone || b == kNone || x == kNone) continue; // genes in no species cost nothing
+        if (x == a || x == b) {
+            k.duplications++;
+            if (x == a && x == b) continue;
+            k.losses += KeptNodesBetween(shape, restriction, x == a ? b : a, x) + 1;
+        } else {
+            k.losses += KeptNodesBetween(shape, restriction, a, x) +
+                        KeptNodesBetween(shape, restriction, b, x);
+        }
+    }
+    return CostByCriterion(c, k, 0);
+}
+
+int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+             const PreparedGeneTree& gene, Criterion c, DCOn dcOn, fastmap::Work& w) {
+    if (!KnownCriterion(c) || shape.Empty() || gene.Empty()) return 0;
+    if (!gene.FastMapApplies(shape.Leaves()))
+        return TreeMapCost(shape, restriction, gene, c, dcOn, w);
+    FastMapImages(shape, restriction, gene, w);
+    if (c == deep_coalescence)
+        return CountDeepCoalescences(shape, restriction, gene, w.image, dcOn, w.value);
+    return CostByCriterion(c, CountDuplicationsAndLosses(gene, restriction, w.image), 0);
+}
+
+int FastCost(const Tree& species, const AssociateTree& gene, bool hasMissingSpecies, Criterion c,
+             DCOn dcOn) {
+    if (!KnownCriterion(c)) return 0;
+    SpeciesShape shape;
+    if (!shape.Assign(species)) return 0;
+    const PreparedGeneTree prepared(gene, hasMissingSpecies);
+    SpeciesRestriction restriction;
+    RestrictSpecies(shape, hasMissingSpecies ? &prepared.Species() : nullptr, restriction);
+    fastmap::Work w;
+    return FastCost(shape, restriction, prepared, c, dcOn, w);
+}
+
+bool FastMapApplies(const Tree& species, const AssociateTree& gene) {
+    SpeciesShape shape;
+    if (!gene.GetRoot() || !shape.Assign(species)) return false;
+    return PreparedGeneTree(gene, false).FastMapApplies(shape.Leaves());
+}

@@ -4,78 +4,112 @@
 #include "Criterion.h"
 #include "DCOn.h"
 
-class AssociateNode;
+#include <vector>
+
 class AssociateTree;
-class Node;
+class PreparedGeneTree;
+class SpeciesShape;
 class Tree;
 
-/// The cost of a gene tree on a species tree under criterion c, by the fast map: an
-/// offline least-common-ancestor computation with disjoint sets (baskets) during one
-/// depth-first walk of the species tree, losses from species node depths. It is the inner
-/// loop of every species-tree analysis and allocates nothing.
-///
-/// - gene must carry its host ranges (AssociateTree::SetHostRanges, BuildHostRanges).
-/// - hasMissingSpecies: the gene block lacks some species, so the species tree is pruned by
-///   marking to the gene root's range (Tree::PruneByMarking) and costed as the species
-///   tree without those species; otherwise every prune mark is cleared. Either way the
-///   species tree's marks, depths (height) and values stay changed afterwards.
-/// - Result: duplication -> duplications + losses; duplication_only -> duplications;
-///   deep_coalescence -> deep coalescences, counted on dcOn (every branch of the species
-///   tree, or only those of the tree pruned as above); any other value -> 0.
-///
-/// The numbers are those of the tree map (AssociateTree::CostMap and DCCostMap) on the same
-/// species tree with the same marks.
-///
-/// Genes found in several species: the fast map links every gene leaf into the list of
-/// the one species leaf it lies in, so it cannot hold a gene leaf found in more than one
-/// species (nor one found in no species of the tree, nor a gene tree that is not binary).
-/// Such a pair is costed by the tree map instead, on the same pruned species tree, so its
-/// numbers are never silently wrong; FastMapApplies tells which way a pair goes.
-///
-/// One computation at a time per pair of trees: the working fields of both trees' nodes
-/// (parent, rank, affiliation, basket, next, value, height, marks, images) are reused.
-int FastCost(Tree& species, AssociateTree& gene, bool hasMissingSpecies, Criterion c,
-             DCOn dcOn = DCOn::full);
+/// The species tree as a gene block sees it: with some species missing from the block,
+/// the tree restricted to the block's species, whose other nodes are suppressed (a node
+/// is suppressed when fewer than two of its children hold a species of the block); every
+/// node's height is the number of its ancestors that are not suppressed. Blocks lacking
+/// the same species share one.
+struct SpeciesRestriction {
+    std::vector<char> suppressed;
+    std::vector<int> height;
+};
 
-/// True when the fast map can represent the pair: the gene tree is binary and every gene
-/// leaf lies in exactly one species of the species tree (species numbers are the species
-/// tree's leaf numbers). Both trees must be up to date.
-bool FastMapApplies(const Tree& species, const AssociateTree& gene);
+/// The restriction of shape to the species sampled (in increasing order), or no
+/// restriction at all (every node kept) when sampled is null. Suppression follows
+/// Tree::PruneByMarking exactly: each absent leaf (by label number) is suppressed with
+/// its lowest ancestor not yet suppressed.
+void RestrictSpecies(const SpeciesShape& shape, const std::vector<int>* sampled,
+                     SpeciesRestriction& out);
 
-/// The working parts of the fast map, exposed for testing and for callers that drive the
-/// walks themselves. g is a gene node, s a species node.
+/// The working state of fast maps, kept by the caller (one per thread) so that a
+/// computation allocates nothing once the arrays have grown, and several run at once.
+/// Species-side arrays are indexed by species node number, gene-side ones by gene node
+/// number.
 namespace fastmap {
 
-/// The state of one fast computation.
-struct State {
-    Node* geneRoot = nullptr;
+struct Work {
+    // Species nodes: the gene node representing the set (basket) a node owns, or -1; the
+    // deep-coalescence counters.
+    std::vector<int> basket;
+    std::vector<int> value;
+    // Gene nodes: disjoint-set parent and rank, the species node owning the set a
+    // representative stands for, the image, and whether one child's subtree is finished.
+    std::vector<int> parent, rank, affiliation, image;
+    std::vector<char> finished;
     int duplications = 0;
     int losses = 0;
+    /// Sizes the arrays for a species tree and a gene tree.
+    void Reserve(int speciesNodes, int geneNodes);
 };
 
 /// g becomes a singleton set mapped to s; s's basket when s owns none, else joined to it.
-void CreateBasket(Node* g, Node* s);
+void CreateBasket(Work& w, int g, int s);
 /// Joins g (a fresh set) to the set s owns.
-void InsertIntoBasket(Node* g, Node* s);
+void InsertIntoBasket(Work& w, int g, int s);
 /// Hands child's basket, if any, to s (s owns none).
-void MoveBasket(Node* child, Node* s);
+void MoveBasket(Work& w, int child, int s);
 /// Unites child's basket with s's and makes s the owner.
-void MergeBasket(Node* child, Node* s);
+void MergeBasket(Work& w, int child, int s);
 /// Union by rank of two set representatives.
-void Link(Node* x, Node* y);
+void Link(Work& w, int x, int y);
 /// The representative of g's set, compressing the path to it.
-Node* FindSet(Node* g);
+int FindSet(Work& w, int g);
 /// The species node that owns g's set.
-Node* FindBasket(Node* g);
-/// The depth-first walk of the species tree from s that maps the gene tree.
-void DFS(Node* s, State& state);
-/// Maps the gene ancestors of leaf g whose subtrees are now complete.
-void Gene_Tree_Walk(Node* g, State& state);
-/// Counts duplications and losses of g's subtree and its later siblings (postorder).
-void CostTraverse(Node* g, State& state);
-/// Adds the lineages of g's subtree and its later siblings to the species nodes' values.
-void DCTraverse(Node* g);
+int FindBasket(Work& w, int g);
 
 } // namespace fastmap
+
+/// The images of the gene tree's nodes on the species tree (into w.image), by the fast
+/// map: an offline least-common-ancestor computation with disjoint sets (baskets) during
+/// one depth-first walk of the species tree. The gene tree must be one the fast map can
+/// hold on shape (PreparedGeneTree::FastMapApplies).
+void FastMapImages(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                   const PreparedGeneTree& gene, fastmap::Work& w);
+
+/// The counts of a gene tree on a species tree, from images already made.
+struct MapCounts {
+    int duplications = 0;
+    int losses = 0;
+};
+MapCounts CountDuplicationsAndLosses(const PreparedGeneTree& gene,
+                                     const SpeciesRestriction& restriction,
+                                     const std::vector<int>& image);
+int CountDeepCoalescences(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                          const PreparedGeneTree& gene, const std::vector<int>& image, DCOn dcOn,
+                          std::vector<int>& value);
+
+/// The cost of a gene tree on a species tree under criterion c: duplication -> duplications
+/// + losses; duplication_only -> duplications; deep_coalescence -> deep coalescences,
+/// counted on dcOn (every branch of the species tree, or only those of the restricted
+/// tree); any other value -> 0. restriction must be that of the gene tree's species when
+/// it is restricted, else none. The fast map costs the pairs it can hold; the others
+/// (genes found in several species or in none, unresolved gene trees) are costed by the
+/// tree map on the same restricted species tree, so their numbers are never silently
+/// wrong. Nothing but w is written.
+int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+             const PreparedGeneTree& gene, Criterion c, DCOn dcOn, fastmap::Work& w);
+
+/// The tree map's counts on arrays: every gene node maps to the least common ancestor of
+/// its species (nowhere when it has none, or one outside the species tree), exactly as
+/// AssociateTree::CostMap and DCCostMap count on the species tree marked as restriction.
+int TreeMapCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
+                const PreparedGeneTree& gene, Criterion c, DCOn dcOn, fastmap::Work& w);
+
+/// FastCost of one pair of trees: the gene tree must carry its host ranges
+/// (AssociateTree::SetHostRanges, BuildHostRanges); hasMissingSpecies restricts the species
+/// tree to the gene root's species. Neither tree is changed. 0 for an empty tree.
+int FastCost(const Tree& species, const AssociateTree& gene, bool hasMissingSpecies, Criterion c,
+             DCOn dcOn = DCOn::full);
+
+/// True when the fast map can represent the pair: the gene tree is binary and every gene
+/// leaf lies in exactly one species of the species tree.
+bool FastMapApplies(const Tree& species, const AssociateTree& gene);
 
 #endif

@@ -172,13 +172,6 @@ public:
     /// The label, or the LabelNumber in decimal when the node has none.
     std::string LabelOrNumber() const;
 
-    // --- scratch of the fast map's common-ancestor preprocessing, used only there
-    Node* parent = nullptr;
-    int rank = 0;
-    Node* affiliation = nullptr;
-    Node* basket = nullptr;
-    Node* next = nullptr;
-
 private:
     float x = 0, y = 0;   // radial layout coordinates
     int index = 0;        // number in a tree record; 0 = internal node not numbered

@@ -358,23 +358,6 @@ TEST_F(SearchLandscapeTest, AlternationRunsSprOnlyWhereNniFoundNothingBetter) {
     EXPECT_EQ(project.GetNumRearrangements(), 2 * nniPerTree + sprFromNext);
 }
 
-/// A search that checks every tree it costs against the constraint's groups.
-class GroupKeepingSearch : public ReconcileProject {
-public:
-    std::set<std::uint32_t> groups;
-    int costed = 0;
-    int broken = 0;
-
-protected:
-    void DoCost() override {
-        ++costed;
-        const Clusters c = Landscape::ClustersOf(*workTree);
-        for (std::uint32_t g : groups)
-            if (!std::binary_search(c.begin(), c.end(), g)) ++broken;
-        ReconcileProject::DoCost();
-    }
-};
-
 TEST_F(SearchLandscapeTest, NoRearrangementEverBreaksAGroupWhoseSiblingIsAGroupToo) {
     // ((A,B),(C,D)) is a group of two groups: pruning (A,B) may put it back only where it
     // was, never inside (C,D), and an interchange never takes a member out of a group.
@@ -386,17 +369,24 @@ TEST_F(SearchLandscapeTest, NoRearrangementEverBreaksAGroupWhoseSiblingIsAGroupT
     const Landscape landscape(reference);
     for (int perturbation : {SearchType::kNNI, SearchType::kSPR, SearchType::kAlternate}) {
         SCOPED_TRACE(perturbation);
-        GroupKeepingSearch project;
+        ReconcileProject project;
         Read(project, SixSpecies("((((A,B),(C,D)),E),F)", constraint));
-        project.groups = groups;
+        // Every tree the search costs is checked against the groups.
+        int costed = 0, broken = 0;
+        project.GetSearch().SetRearrangementObserver([&](Tree& t) {
+            ++costed;
+            const Clusters c = Landscape::ClustersOf(t);
+            for (std::uint32_t g : groups)
+                if (!std::binary_search(c.begin(), c.end(), g)) ++broken;
+        });
         SearchType st;
         st.perturbation = perturbation;
         st.enforceConstraint = 1;
         st.numSearches = 4;
         st.seed = 77;
         ASSERT_EQ(project.NewSearch(st), 1);
-        EXPECT_GT(project.costed, 0);
-        EXPECT_EQ(project.broken, 0);
+        EXPECT_GT(costed, 0);
+        EXPECT_EQ(broken, 0);
         EXPECT_NE(log.Text().find("   Topological constraint enforced\n"), std::string::npos);
         for (const AncestorFunction& e : project.GetGlobalTrees()) {
             const Clusters t = Landscape::ClustersOf(e);

@@ -4,7 +4,9 @@
 #include "LogStream.h"
 #include "ProjectTestSupport.h"
 #include "ReconcileProject.h"
+#include "SearchCostSource.h"
 #include "SearchType.h"
+#include "SpeciesTreeSearch.h"
 #include "Uniform.h"
 
 #include "../profile/TestMonitor.h"
@@ -74,51 +76,39 @@ std::string WithoutTime(const std::string& text) {
                               "Time used = #");
 }
 
-/// A project whose rearrangements can be driven one pass at a time: every tree the passes
-/// make is recorded instead of being costed.
-class RearrangementProbe : public ReconcileProject {
+/// Costs every tree alike: passes driven with it make their rearrangements and keep
+/// nothing.
+class FlatCosts : public SearchCostSource {
 public:
-    void Start(std::unique_ptr<BinaryTree> tree) {
-        workTree = std::move(tree);
-        workTree->Update();
-        steepest = 1;
-        improved = 0;
-        halted = 0;
+    void PrepareSearchCosts() override {}
+    int CostOfSpeciesTree(Tree&) override { return 0; }
+};
+
+/// A search whose passes are driven one at a time, recording every tree they make.
+class RearrangementProbe {
+public:
+    explicit RearrangementProbe(SearchCostSource& costs) : search(costs) {
+        search.SetRearrangementObserver([this](Tree& t) {
+            seen.push_back(EncodingOf(t));
+            if (groupsToCheck && !ContainsEveryGroup(t, *groupsToCheck)) ++brokenGroups;
+        });
+    }
+    /// Begins a climb from tree (steepest ascent, no equal trees kept), keeping to the
+    /// groups of constraint when one is given.
+    void Start(std::unique_ptr<BinaryTree> tree, EditTree* constraint = nullptr, int steepest = 1) {
         seen.clear();
-        nRearrangements = 0;
+        SearchType st;
+        st.steepest = steepest;
+        st.retainEqual = 0;
+        st.enforceConstraint = constraint != nullptr;
+        search.BeginClimb(std::move(tree), st, constraint);
     }
-    void Nni() { DoNNI(); }
-    void Spr() { DoSPR(); }
-    BinaryTree& Work() { return *workTree; }
-    /// Marks the constraint's groups in the work tree, enforcing the constraint.
-    void Enforce() {
-        enforce = 1;
-        EnforceConstraint(*workTree);
-    }
+    BinaryTree& Work() { return *search.GetWorkTree(); }
 
-    /// Costs the work tree for real from now on, climbing as a search with these options.
-    void CostForReal(int steepestAscent) {
-        PrepareAssociateTrees();
-        bestCost = CostOfHostTree(*workTree);
-        steepest = steepestAscent;
-        retainEqual = 0;
-        climbLength = 0;
-        costing = true;
-    }
-
+    SpeciesTreeSearch search;
     std::vector<AncestorFunction> seen;
     Tree* groupsToCheck = nullptr;
     int brokenGroups = 0;
-
-protected:
-    void DoCost() override {
-        seen.push_back(EncodingOf(*workTree));
-        if (groupsToCheck && !ContainsEveryGroup(*workTree, *groupsToCheck)) ++brokenGroups;
-        if (costing) ReconcileProject::DoCost();
-    }
-
-private:
-    bool costing = false;
 };
 
 /// Rooted binary trees of n leaves.
@@ -228,8 +218,8 @@ TEST(AncestorFunctionTest, OrderIsAStrictTotalOrderConsistentWithEquality) {
 
 class RearrangementTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(probe.Read(ExamplePath("primates.qnl").c_str()), 0); }
-    RearrangementProbe probe;
+    FlatCosts costs;
+    RearrangementProbe probe{costs};
 };
 
 TEST_F(RearrangementTest, EveryNniAndSprIsUndoneExactly) {
@@ -240,7 +230,7 @@ TEST_F(RearrangementTest, EveryNniAndSprIsUndoneExactly) {
             const std::string before = Description(probe.Work());
             const AncestorFunction start = EncodingOf(probe.Work());
 
-            probe.Nni();
+            probe.search.DoNNI();
             EXPECT_EQ(Description(probe.Work()), before);
             // Rooted trees have two interchanges across each internal edge below the root,
             // and each gives a different tree.
@@ -248,7 +238,7 @@ TEST_F(RearrangementTest, EveryNniAndSprIsUndoneExactly) {
             EXPECT_EQ(probe.seen.size(), static_cast<std::size_t>(2 * (leaves - 2)));
             EXPECT_EQ(nni.size(), probe.seen.size());
             EXPECT_EQ(nni.count(start), 0u);
-            EXPECT_EQ(probe.GetNumRearrangements(), 2 * (leaves - 2));
+            EXPECT_EQ(probe.search.GetNumRearrangements(), 2 * (leaves - 2));
 
             probe.Start(RandomTree(leaves, seed));
             Tree& t = probe.Work();
@@ -258,7 +248,7 @@ TEST_F(RearrangementTest, EveryNniAndSprIsUndoneExactly) {
             for (int i = 0; i < t.GetNodes(); ++i) {
                 if (t[i] != t.GetRoot()) expected += 2 * (leaves - t[i]->GetWeight()) - 1;
             }
-            probe.Spr();
+            probe.search.DoSPR();
             EXPECT_EQ(Description(probe.Work()), before);
             EXPECT_EQ(static_cast<long>(probe.seen.size()), expected);
             // Every neighbour is a tree on all the leaves, and the start is among them.
@@ -274,7 +264,9 @@ TEST_F(RearrangementTest, EveryNniAndSprIsUndoneExactly) {
 }
 
 TEST_F(RearrangementTest, UnderAConstraintNoRearrangementBreaksAGroup) {
-    EditTree* constraint = probe.GetConstraint();
+    ReconcileProject primates;
+    ASSERT_EQ(primates.Read(ExamplePath("primates.qnl").c_str()), 0);
+    EditTree* constraint = primates.GetConstraint();
     ASSERT_NE(constraint, nullptr);
     for (long seed : {5L, 77L, 31337L}) {
         SCOPED_TRACE(seed);
@@ -286,13 +278,13 @@ TEST_F(RearrangementTest, UnderAConstraintNoRearrangementBreaksAGroup) {
 
         for (bool nni : {true, false}) {
             SCOPED_TRACE(nni ? "nni" : "spr");
-            probe.Start(std::make_unique<BinaryTree>(*start));
-            probe.Enforce();
-            ASSERT_EQ(probe.IsHalted(), 0);
+            probe.Start(std::make_unique<BinaryTree>(*start), constraint);
+            ASSERT_EQ(probe.search.IsHalted(), 0);
+            ASSERT_EQ(probe.search.GetEnforce(), 1);
             const std::string before = Description(probe.Work());
             probe.groupsToCheck = constraint;
             probe.brokenGroups = 0;
-            nni ? probe.Nni() : probe.Spr();
+            nni ? probe.search.DoNNI() : probe.search.DoSPR();
             probe.groupsToCheck = nullptr;
             EXPECT_EQ(Description(probe.Work()), before);
             EXPECT_GT(probe.seen.size(), 0u);
@@ -304,26 +296,28 @@ TEST_F(RearrangementTest, UnderAConstraintNoRearrangementBreaksAGroup) {
 TEST(RearrangementClimbTest, WithoutSteepestAscentThePassEndsAtTheFirstBetterTree) {
     for (int steepest : {0, 1}) {
         SCOPED_TRACE(steepest);
-        RearrangementProbe probe;
-        ASSERT_EQ(probe.Read(AnalysisData("good.qnl").c_str()), 0);
+        ReconcileProject project;
+        ASSERT_EQ(project.Read(AnalysisData("good.qnl").c_str()), 0);
+        RearrangementProbe probe(project);
         // Species tree 2 costs 11; the apes tree, one of its nni neighbours, costs 2.
         auto start = std::make_unique<BinaryTree>();
-        ASSERT_EQ(probe.GetHostProfile()->GetIthTree(1, *start), 0);
-        probe.Start(std::move(start));
+        ASSERT_EQ(project.GetHostProfile()->GetIthTree(1, *start), 0);
+        probe.Start(std::move(start), nullptr, steepest);
+        ASSERT_EQ(probe.search.GetBestCost(), 11);
         const std::string before = Description(probe.Work());
-        probe.CostForReal(steepest);
-        probe.Nni();
+        probe.search.DoNNI();
         EXPECT_EQ(Description(probe.Work()), before);
-        ASSERT_GE(probe.GetClimbLength(), 1);
+        const SpeciesTreeSearch& search = probe.search;
+        ASSERT_GE(search.GetClimbLength(), 1);
         if (steepest) {
             EXPECT_EQ(probe.seen.size(), 4u);
-            EXPECT_EQ(probe.GetBestCost(), 2);
+            EXPECT_EQ(search.GetBestCost(), 2);
         } else {
             // Only the last tree tried was better than all before it.
-            EXPECT_EQ(probe.GetClimbLength(), 1);
+            EXPECT_EQ(search.GetClimbLength(), 1);
             EXPECT_LT(probe.seen.size(), 4u);
-            ASSERT_EQ(probe.GetLocalTrees().size(), 1u);
-            EXPECT_EQ(probe.GetLocalTrees()[0], probe.seen.back());
+            ASSERT_EQ(search.GetLocalTrees().size(), 1u);
+            EXPECT_EQ(search.GetLocalTrees()[0], probe.seen.back());
         }
     }
 }

@@ -436,6 +436,27 @@ TEST(QnlSearch, FoundTreesAreNeverWorseThanTheStart) {
     std::filesystem::remove_all(dir);
 }
 
+// Any number of threads gives the same results: the search's trees, landscape and counts,
+// the random trees' and the stored trees' costs.
+TEST(QnlThreads, ResultsAreTheSameWhateverTheNumberOfThreads) {
+    const std::string runs[] = {
+        "search " + Data("search_study.qnl") + " --seed 31 --searches 3 --json",
+        "search " + Data("search_study.qnl") +
+            " --start current --perturbation spr --enforce-constraint --criterion dc --json",
+        "random " + Example() + " -n 300 --seed 8 --json",
+        "fit " + Data("search_study.qnl") + " --criterion dup --json",
+    };
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        const QnlRun one = Qnl(run + " --threads 1");
+        ASSERT_EQ(one.status, 0) << one.err;
+        for (const char* threads : {" --threads 3", ""})
+            EXPECT_EQ(Qnl(run + threads).out, one.out) << threads;
+    }
+    for (const char* bad : {" --threads -1", " --threads 257", " --threads many"})
+        EXPECT_EQ(Qnl("random " + Example() + " -n 5" + bad).status, 2) << bad;
+}
+
 TEST(QnlDraw, WritesPicturesAndRefusesWhatItCannotDraw) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qnl_draw_" + std::to_string(::getpid()));

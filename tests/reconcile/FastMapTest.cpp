@@ -192,27 +192,24 @@ TEST(FastMapTest, EmptyTreesCostNothing) {
 }
 
 TEST(FastMapTest, BasketsUniteByRankAndCompressPaths) {
-    Tree gene;
-    ASSERT_EQ(gene.Parse("(a,b,c,d);"), 0);
-    Node* a = gene.GetIthNode(0);
-    Node* b = gene.GetIthNode(1);
-    Node* c = gene.GetIthNode(2);
-    Node* d = gene.GetIthNode(3);
-    for (Node* g : {a, b, c, d}) {
-        g->parent = g;
-        g->rank = 0;
+    // Gene nodes 0 ... 3 as singleton sets; species node 4 owns a set.
+    fastmap::Work w;
+    w.Reserve(5, 4);
+    for (int g = 0; g < 4; ++g) {
+        w.parent[g] = g;
+        w.rank[g] = 0;
     }
-    fastmap::Link(a, b); // equal ranks: b represents, rank 1
-    EXPECT_EQ(a->parent, b);
-    EXPECT_EQ(b->rank, 1);
-    fastmap::Link(b, c); // higher rank wins
-    EXPECT_EQ(c->parent, b);
-    fastmap::Link(d, b);
-    c->parent = a; // a chain c -> a -> b to compress
-    EXPECT_EQ(fastmap::FindSet(c), b);
-    EXPECT_EQ(c->parent, b);
-    b->affiliation = d;
-    EXPECT_EQ(fastmap::FindBasket(a), d);
+    fastmap::Link(w, 0, 1); // equal ranks: 1 represents, rank 1
+    EXPECT_EQ(w.parent[0], 1);
+    EXPECT_EQ(w.rank[1], 1);
+    fastmap::Link(w, 1, 2); // higher rank wins
+    EXPECT_EQ(w.parent[2], 1);
+    fastmap::Link(w, 3, 1);
+    w.parent[2] = 0; // a chain 2 -> 0 -> 1 to compress
+    EXPECT_EQ(fastmap::FindSet(w, 2), 1);
+    EXPECT_EQ(w.parent[2], 1);
+    w.affiliation[1] = 4;
+    EXPECT_EQ(fastmap::FindBasket(w, 0), 4);
 }
 
 } // namespace

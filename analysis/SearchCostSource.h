@@ -1,0 +1,26 @@
+#ifndef QNL_ANALYSIS_SEARCHCOSTSOURCE_H
+#define QNL_ANALYSIS_SEARCHCOSTSOURCE_H
+
+class SpeciesTreeCosting;
+class Tree;
+
+/// What the species-tree search asks for costs: the project, which knows the gene trees
+/// and the criterion. The search prepares the costs once per climb and then asks for the
+/// cost of trees, or, where the source offers one, uses its costing to cost whole
+/// neighbourhoods of a tree at once.
+class SearchCostSource {
+public:
+    virtual ~SearchCostSource() = default;
+
+    /// Readies the costs of a climb: the gene trees as they are now.
+    virtual void PrepareSearchCosts() = 0;
+    /// The cost of species against the gene trees last prepared. The tree may be brought
+    /// up to date; it is not otherwise changed.
+    virtual int CostOfSpeciesTree(Tree& species) = 0;
+    /// The costing behind CostOfSpeciesTree, valid until the next PrepareSearchCosts, when
+    /// the search may cost whole neighbourhoods with it; null (the default) has the search
+    /// ask for every tree in turn.
+    virtual const SpeciesTreeCosting* NeighbourhoodCosting() { return nullptr; }
+};
+
+#endif

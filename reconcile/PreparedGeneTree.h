@@ -1,0 +1,71 @@
+#ifndef QNL_RECONCILE_PREPAREDGENETREE_H
+#define QNL_RECONCILE_PREPAREDGENETREE_H
+
+#include <vector>
+
+class AssociateTree;
+
+/// A gene tree with its host ranges read once into arrays, ready to be costed against any
+/// number of species trees (by several threads at once: it is only read). Everything that
+/// depends on the gene tree alone is found here once: the shape, the species of each gene,
+/// the genes listed by species, and whether the fast map can hold the tree.
+///
+/// Gene nodes are numbered in preorder from the root (0). Species are numbers from 1.
+class PreparedGeneTree {
+public:
+    static constexpr int kNone = -1;
+
+    PreparedGeneTree() = default;
+    /// Reads gene, whose host ranges must be built (AssociateTree::SetHostRanges,
+    /// BuildHostRanges). restricted: the block lacks some species, so the gene tree is
+    /// costed on the species tree restricted to the gene root's species.
+    PreparedGeneTree(const AssociateTree& gene, bool restricted);
+
+    int Nodes() const { return static_cast<int>(parent_.size()); }
+    bool Empty() const { return parent_.empty(); }
+    int Root() const { return 0; }
+    int Parent(int g) const { return parent_[g]; }
+    int FirstChild(int g) const { return firstChild_[g]; }
+    int NextSibling(int g) const { return nextSibling_[g]; }
+    bool IsLeaf(int g) const { return firstChild_[g] == kNone; }
+    /// Internal nodes.
+    int Internals() const { return internals_; }
+    /// The nodes with every node after its descendants.
+    const std::vector<int>& Postorder() const { return postorder_; }
+
+    /// The species of leaf g when it lies in exactly one, else 0.
+    int SingleSpecies(int g) const { return singleSpecies_[g]; }
+    /// The species of leaf g, in increasing order.
+    const std::vector<int>& SpeciesOf(int g) const { return hosts_[g]; }
+    /// The species of the whole gene tree (the gene root's range), in increasing order.
+    const std::vector<int>& Species() const { return species_; }
+    /// The largest species number of any gene; 0 when no gene has a species.
+    int LargestSpecies() const { return species_.empty() ? 0 : species_.back(); }
+    bool Restricted() const { return restricted_; }
+
+    /// Whether the fast map can hold the tree on a species tree with the species 1 ...
+    /// speciesLeaves: every internal node has two children and every gene lies in exactly
+    /// one species of that tree.
+    bool FastMapApplies(int speciesLeaves) const {
+        return fastMapShape_ && LargestSpecies() <= speciesLeaves;
+    }
+
+    /// The genes of species h as a list: FirstGeneOf(h), then NextGeneOf of each, kNone
+    /// at the end. Only genes found in one species are listed.
+    int FirstGeneOf(int h) const {
+        return h >= 1 && h < static_cast<int>(firstGene_.size()) ? firstGene_[h] : kNone;
+    }
+    int NextGeneOf(int g) const { return nextGene_[g]; }
+
+private:
+    std::vector<int> parent_, firstChild_, nextSibling_, postorder_;
+    std::vector<int> singleSpecies_;
+    std::vector<std::vector<int>> hosts_;
+    std::vector<int> species_;
+    std::vector<int> firstGene_, nextGene_;
+    int internals_ = 0;
+    bool restricted_ = false;
+    bool fastMapShape_ = false; // binary, one species per gene
+};
+
+#endif

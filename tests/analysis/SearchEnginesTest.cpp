@@ -1,0 +1,200 @@
+// The search climbs alike however its costs are had: whole neighbourhoods at once on any
+// number of threads, or each rearranged tree costed on its own. On random studies (gene
+// trees grown inside a species tree with duplications and losses, some species missing,
+// now and then a gene found in two species) under random constraints, every criterion
+// and every option of the climb, both give the same landscape table, report, number of
+// rearrangements and trees.
+#include "AncestorFunction.h"
+#include "BinaryTree.h"
+#include "LogStream.h"
+#include "ProjectTestSupport.h"
+#include "ReconcileProject.h"
+#include "SearchCostSource.h"
+#include "SearchType.h"
+#include "SpeciesTreeSearch.h"
+#include "Uniform.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The project's costs, one species tree at a time: no neighbourhood is costed at once.
+class TreeByTreeCosts : public SearchCostSource {
+public:
+    explicit TreeByTreeCosts(ReconcileProject& project) : project_(project) {}
+    void PrepareSearchCosts() override { project_.PrepareSearchCosts(); }
+    int CostOfSpeciesTree(Tree& species) override { return project_.CostOfSpeciesTree(species); }
+
+private:
+    ReconcileProject& project_;
+};
+
+/// Newick text of node p's subtree, leaves named "S" + leaf number; internal nodes not
+/// in keep are dissolved into their parent (keep null keeps every one).
+void Write(std::ostream& os, const Node* p, const std::vector<bool>* keep, bool top) {
+    if (p->IsLeaf()) {
+        os << 'S' << p->GetLeafNumber();
+        return;
+    }
+    if (!top && keep && !(*keep)[static_cast<std::size_t>(p->GetLabelNumber())]) {
+        for (const Node* c = p->GetChild(); c; c = c->GetSibling()) {
+            if (c != p->GetChild()) os << ',';
+            Write(os, c, keep, false);
+        }
+        return;
+    }
+    os << '(';
+    for (const Node* c = p->GetChild(); c; c = c->GetSibling()) {
+        if (c != p->GetChild()) os << ',';
+        Write(os, c, keep, false);
+    }
+    os << ')';
+}
+
+/// A gene lineage grown down the species tree from s: duplicated (both copies going on)
+/// or lost now and then; the genes' species in leaf order.
+std::string Grow(Uniform& u, const Node* s, std::vector<int>& species, bool top, int& budget) {
+    if (!top && u.RandomInteger(0, 9) == 0) return "";
+    if (budget > 0 && u.RandomInteger(0, 7) == 0) {
+        --budget;
+        const std::string a = Grow(u, s, species, true, budget);
+        const std::string b = Grow(u, s, species, true, budget);
+        if (a.empty() || b.empty()) return a + b;
+        return "(" + a + "," + b + ")";
+    }
+    if (s->IsLeaf()) {
+        species.push_back(s->GetLeafNumber());
+        return "g" + std::to_string(species.size());
+    }
+    const std::string a = Grow(u, s->GetChild(), species, false, budget);
+    const std::string b = Grow(u, s->GetChild()->GetSibling(), species, false, budget);
+    if (a.empty() || b.empty()) return a + b;
+    return "(" + a + "," + b + ")";
+}
+
+/// A random study of n species: a few gene families, a constraint whose groups are some
+/// clusters of a random tree, and a random species tree.
+std::string Study(Uniform& u, int n) {
+    std::ostringstream text;
+    text << "#NEXUS\nBEGIN TAXA; DIMENSIONS NTAX = " << n << "; TAXLABELS";
+    for (int s = 1; s <= n; ++s)
+        text << " S" << s;
+    text << "; END;\n";
+    BinaryTree truth;
+    EXPECT_EQ(truth.Random(true, u, n), 0);
+    truth.Update();
+    for (int family = u.RandomInteger(1, 4); family > 0; --family) {
+        std::vector<int> species;
+        std::string tree;
+        for (int tries = 0; tries < 100 && species.size() < 2; ++tries) {
+            species.clear();
+            int budget = 3;
+            tree = Grow(u, truth.GetRoot(), species, true, budget);
+        }
+        text << "BEGIN DISTRIBUTION; NTAX = " << species.size() << "; RANGE";
+        for (std::size_t g = 0; g < species.size(); ++g) {
+            text << (g ? ", " : " ") << 'g' << g + 1 << ": S" << species[g];
+            // Now and then a gene found in a second species, for the tree map.
+            if (g == 0 && u.RandomInteger(0, 4) == 0) text << " S" << u.RandomInteger(1, n);
+        }
+        text << "; TREE t = " << tree << "; ENDBLOCK;\n";
+    }
+    BinaryTree groups;
+    EXPECT_EQ(groups.Random(true, u, n), 0);
+    groups.Update();
+    std::vector<bool> keep(static_cast<std::size_t>(groups.GetNodes()) + 1, false);
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        keep[i] = u.RandomInteger(0, 1) == 1;
+    text << "BEGIN ASSUMPTIONS; CONSTRAINT c = ";
+    Write(text, groups.GetRoot(), &keep, true);
+    text << "; ENDBLOCK;\nBEGIN TREES; TREE s = ";
+    BinaryTree start;
+    EXPECT_EQ(start.Random(true, u, n), 0);
+    start.Update();
+    Write(text, start.GetRoot(), nullptr, true);
+    text << "; ENDBLOCK;\n";
+    return text.str();
+}
+
+/// What a run showed: its log (time masked), its counts and the trees it kept.
+std::string Outcome(const std::string& log, const SpeciesTreeSearch& search, int kept) {
+    std::ostringstream out;
+    out << std::regex_replace(log, std::regex("Time used = \\d+ h \\d+ m \\d+ s"), "#") << "kept "
+        << kept << " rearrangements " << search.GetNumRearrangements() << "\n";
+    for (const auto* trees : {&search.GetLocalTrees(), &search.GetGlobalTrees()}) {
+        for (const AncestorFunction& e : *trees) {
+            for (int i = 0; i < e.GetNodes(); ++i)
+                out << e.GetAnc(i) << ' ';
+            out << '\n';
+        }
+    }
+    return out.str();
+}
+
+} // namespace
+
+TEST(SearchEnginesTest, NeighbourhoodsAndSingleTreesClimbAlike) {
+    // Yes to going on without the constraint when a start lacks a group.
+    ScriptedMessageBoxes boxes(kAnswerYes);
+    ScopedMessageBoxes boxesGuard(&boxes);
+    const Criterion criteria[] = {duplication, duplication_only, deep_coalescence};
+    int runs = 0, enforced = 0, climbs = 0;
+    for (long seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        Uniform u(seed * 104729);
+        const std::string text = Study(u, u.RandomInteger(4, 11));
+        for (int run = 0; run < 10; ++run) {
+            SearchType st;
+            st.perturbation = u.RandomInteger(0, 2);
+            st.steepest = u.RandomInteger(0, 1);
+            st.retainEqual = u.RandomInteger(0, 1);
+            st.enforceConstraint = u.RandomInteger(0, 2) > 0;
+            st.randomStart = u.RandomInteger(0, 1);
+            st.numSearches = u.RandomInteger(1, 2);
+            st.seed = u.RandomInteger(1, 100000);
+            st.criterion = criteria[u.RandomInteger(0, 2)];
+            const DCOn dcOn = u.RandomInteger(0, 1) ? DCOn::sampled : DCOn::full;
+            const int threads = u.RandomInteger(1, 3);
+            SCOPED_TRACE(::testing::Message()
+                         << "perturbation " << st.perturbation << " steepest " << st.steepest
+                         << " retain " << st.retainEqual << " constraint " << st.enforceConstraint
+                         << " random " << st.randomStart << " criterion " << st.criterion
+                         << " dc on " << static_cast<int>(dcOn) << " threads " << threads);
+
+            std::string outcomes[2];
+            for (int engine = 0; engine < 2; ++engine) {
+                StringLogSink log;
+                ScopedLogSink guard(&log);
+                ReconcileProject project;
+                ASSERT_EQ(readText(project, text), 0);
+                project.SetOptimalityCriterion(st.criterion);
+                project.SetDCOn(dcOn);
+                project.SetThreads(threads);
+                log.Clear();
+                SearchType options = st;
+                int kept = 0;
+                if (engine == 0) {
+                    kept = project.NewSearch(options);
+                    outcomes[0] = Outcome(log.Text(), project.GetSearch(), kept);
+                    enforced += project.GetEnforce();
+                    climbs += project.GetClimbLength() > 0;
+                } else {
+                    TreeByTreeCosts costs(project);
+                    SpeciesTreeSearch search(costs);
+                    kept = search.NewSearch(options, project.GetSearchSubject());
+                    outcomes[1] = Outcome(log.Text(), search, kept);
+                }
+            }
+            ASSERT_EQ(outcomes[0], outcomes[1]);
+            ++runs;
+        }
+    }
+    EXPECT_EQ(runs, 100);
+    EXPECT_GT(enforced, 20);
+    EXPECT_GT(climbs, 30);
+}
