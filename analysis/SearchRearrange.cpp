@@ -7,6 +7,7 @@
 #include "SearchMonitor.h"
 #include "ThreadPool.h"
 
+#include <algorithm>
 #include <vector>
 
 bool SpeciesTreeSearch::isConstraintGroup(const Node* p) const {
@@ -60,10 +61,13 @@ bool SpeciesTreeSearch::beginTables() {
 }
 
 int SpeciesTreeSearch::tableBatch(std::size_t planned) const {
-    // A steepest pass tries every rearrangement, so every table is needed; otherwise the
+    // A steepest pass tries every rearrangement, so every table is needed, but they are
+    // computed a few per thread at a time: on a large study the whole tree's tables take
+    // seconds, and the progress monitor is serviced only between batches. Otherwise the
     // pass may end at the first better tree, and each thread computes one table ahead.
-    if (steepest) return static_cast<int>(planned);
-    return pool ? pool->Threads() : 1;
+    const int threads = pool ? pool->Threads() : 1;
+    if (steepest) return static_cast<int>(std::min<std::size_t>(planned, 8 * threads));
+    return threads;
 }
 
 void SpeciesTreeSearch::DoNNI() {
