@@ -3,6 +3,8 @@
 #include "MessageBoxes.h"
 #include "Uniform.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -70,6 +72,13 @@ bool SeedChoice::CheckSeed() {
     field_->setText(QString::number(QRandomGenerator::global()->bounded(1, Uniform::kMaxSeed)));
     SelectForTyping(*field_);
     return false;
+}
+
+QWidget* OkCancelButtons(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 QLineEdit* NewNumberField(const QString& objectName, QWidget* parent) {

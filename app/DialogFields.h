@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QString>
 
+class QDialog;
 class QLineEdit;
 class QRadioButton;
 
@@ -37,6 +38,9 @@ private:
     bool choosable_ = true;
 };
 
+/// OK and Cancel for dialog, wired to its accept and reject (a dialog that checks its
+/// fields on OK overrides accept).
+QWidget* OkCancelButtons(QDialog* dialog);
 /// A field for a whole number of at most nine digits; objectName names it for tests.
 QLineEdit* NewNumberField(const QString& objectName, QWidget* parent);
 /// The number in field, or 0 when it holds none.

@@ -8,7 +8,6 @@
 #include "ToolIcons.h"
 #include "UserPrompts.h"
 #include "VDocument.h"
-#include "VFrame.h"
 #include "VPort.h"
 
 #include <QAction>
@@ -67,7 +66,6 @@ void GeneReconcileView::Draw(VRect& r) {
     else
         block_->DrawAssociateTree(r, ViewFont(),
                                   showInternalLabels_ ? kGeneTreeLabelledStyle : kGeneTreeStyle);
-    if (!IsPrinting()) SetStatusText(CostText());
 }
 
 void GeneReconcileView::ProjectChanged() {

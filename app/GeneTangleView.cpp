@@ -89,17 +89,21 @@ void GeneTangleView::ProjectChanged() {
 
 void GeneTangleView::ReconcileBlocks() {
     if (project_ == nullptr) return;
+    for (int i = 0; i < project_->GetNumBlocks(); ++i)
+        ReconcileBlock(i);
+}
+
+void GeneTangleView::ReconcileBlock(int i) {
+    AssociateProfile* block = project_->GetIthBlock(i);
+    if (block == nullptr) return;
     // A reconciled tree holds a copy of the species subtree for every duplication: only the
     // blocks whose windows draw one get it, and the others are counted (for the total), so
     // that projects of thousands of blocks fit in memory.
     const auto* document = dynamic_cast<const QuenlithDoc*>(Document());
-    for (int i = 0; i < project_->GetNumBlocks(); ++i) {
-        AssociateProfile* block = project_->GetIthBlock(i);
-        if (document != nullptr && document->GeneWindow(i) != nullptr)
-            block->ReconcileTrees(project_->GetHostTree(), -1, project_->GetDCOn());
-        else
-            block->CountTrees(project_->GetHostTree(), -1, project_->GetDCOn());
-    }
+    if (document != nullptr && document->GeneWindow(i) != nullptr)
+        block->ReconcileTrees(project_->GetHostTree(), -1, project_->GetDCOn());
+    else
+        block->CountTrees(project_->GetHostTree(), -1, project_->GetDCOn());
 }
 
 // ------------------------------------------------------------------ lists
@@ -155,7 +159,7 @@ void GeneTangleView::ChooseAssociateTree() {
         project_ != nullptr ? project_->GetIthBlock(project_->GetCurrentBlock()) : nullptr;
     if (block == nullptr || i < 0 || i >= block->GetNumTrees()) return;
     project_->SetAssociateTree(i);
-    ReconcileBlocks();
+    ReconcileBlock(project_->GetCurrentBlock()); // the other blocks' costs stand
     ProjectChangedForAll();
 }
 

@@ -70,6 +70,8 @@ private:
     /// Reconciles the current trees of the blocks that have a window, and counts the
     /// others' costs.
     void ReconcileBlocks();
+    /// The same for block i alone.
+    void ReconcileBlock(int i);
     QWidget* DialogParent();
     /// Fills combo with the names the project lists, entry current selected.
     void FillTreeList(QComboBox& combo, int (ReconcileProject::*names)(NameList&), int current);

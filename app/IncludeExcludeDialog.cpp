@@ -1,9 +1,9 @@
 #include "IncludeExcludeDialog.h"
 
+#include "DialogFields.h"
 #include "ListControls.h"
 #include "ReconcileProject.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -28,10 +28,7 @@ IncludeExcludeDialog::IncludeExcludeDialog(ReconcileProject& project, QWidget* p
     layout->addWidget(new QLabel(QStringLiteral("Excluded:"), this), 0, 1);
     layout->addWidget(included_, 1, 0);
     layout->addWidget(excluded_, 1, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons, 2, 0, 1, 2);
+    layout->addWidget(OkCancelButtons(this), 2, 0, 1, 2);
 
     ListBoxControl in(*included_);
     ListBoxControl out(*excluded_);

@@ -2,7 +2,6 @@
 
 #include "DialogFields.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -31,10 +30,7 @@ RandomTreesDialog::RandomTreesDialog(QWidget* parent)
     layout->addWidget(model);
     layout->addWidget(seed_);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &RandomTreesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &RandomTreesDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
     trees_->setFocus();
 }
 

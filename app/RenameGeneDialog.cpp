@@ -1,10 +1,10 @@
 #include "RenameGeneDialog.h"
 
 #include "AssociateProfile.h"
+#include "DialogFields.h"
 #include "MessageBoxes.h"
 #include "ReconcileProject.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -19,10 +19,7 @@ RenameGeneDialog::RenameGeneDialog(const ReconcileProject& project, const Associ
     title_->setMinimumWidth(title_->fontMetrics().averageCharWidth() * 32);
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Title:"), title_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &RenameGeneDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &RenameGeneDialog::reject);
-    layout->addRow(buttons);
+    layout->addRow(OkCancelButtons(this));
 }
 
 QString RenameGeneDialog::NewTitle() const {

@@ -4,7 +4,6 @@
 #include "SearchType.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -74,10 +73,7 @@ SearchDialog::SearchDialog(SearchType& options, bool haveConstraint, QWidget* pa
     enforce->setEnabled(haveConstraint);
     layout->addWidget(enforce);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SearchDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SearchDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
 
     (options_.randomStart != 0 ? randomStart_ : currentStart_)->setChecked(true);
     searches_->setText(QString::number(options_.numSearches));

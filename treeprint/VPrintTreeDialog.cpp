@@ -46,7 +46,6 @@ constexpr StyleChange kStyles[] = {
     {VPrintTreeDialog::kPhylogram, "Phylogram", 0x814, 0x28},
 };
 
-constexpr unsigned kNamesBit = TS_NAME;
 constexpr unsigned kInternalLabelsBit = TS_LABELS_ONLY;
 
 /// A small picture of a drawing style, for its button.
@@ -258,13 +257,16 @@ QAbstractButton* VPrintTreeDialog::Button(int id) const {
 
 void VPrintTreeDialog::Setup(Profile* profile) {
     profile_ = profile;
-    pages_ = profile_ != nullptr ? std::max(1, profile_->GetNumTrees()) : 1;
     current_ = 1;
     buttons_[kPhylogram]->setEnabled(profile_ != nullptr && profile_->IsSomeWithEdges());
     internalLabels_->setEnabled(profile_ != nullptr && profile_->IsInternalLabels());
     internalLabels_->setChecked((style_ & kInternalLabelsBit) != 0);
     ladder_ = savedLadder_ = profile_ != nullptr ? profile_->GetLadderType() : Ladder_Default;
     ShowPageNumber();
+}
+
+int VPrintTreeDialog::NumberOfPages() const {
+    return PageCount(profile_ != nullptr ? profile_->GetNumTrees() : 0, grid_);
 }
 
 void VPrintTreeDialog::done(int result) {
@@ -351,9 +353,10 @@ void VPrintTreeDialog::GetPreviewPicture() {
 }
 
 void VPrintTreeDialog::ShowPageNumber() {
-    pageNumber_->setText(QStringLiteral("Page %1 of %2").arg(current_).arg(pages_));
+    const int pages = NumberOfPages();
+    pageNumber_->setText(QStringLiteral("Page %1 of %2").arg(current_).arg(pages));
     buttons_[kPreviousPage]->setEnabled(current_ > 1);
-    buttons_[kNextPage]->setEnabled(current_ < pages_);
+    buttons_[kNextPage]->setEnabled(current_ < pages);
 }
 
 QString VPrintTreeDialog::PageNumberText() const {
@@ -361,7 +364,7 @@ QString VPrintTreeDialog::PageNumberText() const {
 }
 
 void VPrintTreeDialog::NextPage() {
-    current_ = std::min(current_ + 1, pages_);
+    current_ = std::min(current_ + 1, NumberOfPages());
     ShowPageNumber();
 }
 
@@ -371,7 +374,7 @@ void VPrintTreeDialog::LastPage() {
 }
 
 int VPrintTreeDialog::DoTreesPerPage() {
-    TreeLayoutDialog dialog(grid_, showNames_, this);
+    TreeLayoutDialog dialog(grid_, ShowNames(), this);
     if (dialog.exec() != QDialog::Accepted) return 0;
     return ApplyLayout(dialog.Grid(), dialog.ShowNames());
 }
@@ -380,11 +383,9 @@ int VPrintTreeDialog::ApplyLayout(const PageGrid& grid, bool showNames) {
     grid_ = grid;
     grid_.rows = std::max(1, grid_.rows);
     grid_.cols = std::max(1, grid_.cols);
-    showNames_ = showNames;
-    style_ = showNames ? style_ | kNamesBit : style_ & ~kNamesBit;
-    pages_ = PageCount(profile_ != nullptr ? profile_->GetNumTrees() : 0, grid_);
+    style_ = showNames ? style_ | TS_NAME : style_ & ~TS_NAME;
     // Fewer pages may leave the current one behind.
-    current_ = std::min(current_, pages_);
+    current_ = std::min(current_, NumberOfPages());
     ShowPageNumber();
     return 1;
 }
@@ -400,10 +401,10 @@ int VPrintTreeDialog::DoTreeStyle(int id) {
 }
 
 int VPrintTreeDialog::DoLineStyle(int id) {
-    if (id < kLine1 || id > kLine3 || id == lineItem_) return 0;
-    lineItem_ = id;
+    const int width = id - kLine1 + 1;
+    if (id < kLine1 || id > kLine3 || width == lineWidth_) return 0;
     buttons_[id]->setChecked(true);
-    lineWidth_ = id - kLine1 + 1;
+    lineWidth_ = width;
     return 1;
 }
 
@@ -446,10 +447,11 @@ bool VPrintTreeDialog::SaveAsPicture() {
 
 bool VPrintTreeDialog::Print() {
     VPort& port = GetVPort();
-    if (!port.StartDoc(kJobName, 1, pages_)) return false;
+    const int pages = NumberOfPages();
+    if (!port.StartDoc(kJobName, 1, pages)) return false;
     // Without a range chosen the whole document prints.
-    const int first = port.GetPageFrom() > 0 ? std::clamp(port.GetPageFrom(), 1, pages_) : 1;
-    const int last = port.GetPageTo() > 0 ? std::clamp(port.GetPageTo(), first, pages_) : pages_;
+    const int first = port.GetPageFrom() > 0 ? std::clamp(port.GetPageFrom(), 1, pages) : 1;
+    const int last = port.GetPageTo() > 0 ? std::clamp(port.GetPageTo(), first, pages) : pages;
     const int shown = current_;
     const bool printed = PrintPageRange(port, first, last, [this](int page, VRect& area) {
         current_ = page;

@@ -87,10 +87,10 @@ public:
     /// Prints the range of pages the user chooses; the current page stays as it was.
     bool Print();
 
-    int NumberOfPages() const { return pages_; }
+    int NumberOfPages() const;
     int CurrentPage() const { return current_; }
     const PageGrid& Grid() const { return grid_; }
-    bool ShowNames() const { return showNames_; }
+    bool ShowNames() const { return (style_ & TS_NAME) != 0; }
     unsigned TreeStyle() const { return style_; }
     int LineWidth() const { return lineWidth_; }
     const VFont* LeafFont() const { return font_; }
@@ -116,16 +116,13 @@ private:
 
     Profile* profile_ = nullptr;
     PageGrid grid_;
-    bool showNames_ = true;
     unsigned style_ = kInitialStyle;
     int treeItem_ = kCladogram;
     int lineWidth_ = 1;
-    int lineItem_ = kLine1;
     const VFont* font_;
     const VFont* edgeFont_;
     LadderType ladder_ = Ladder_Default;
     LadderType savedLadder_ = Ladder_Default;
-    int pages_ = 1;
     int current_ = 1;
 
     PageView* view_;

@@ -38,6 +38,14 @@ std::function<int(QDialog&)> RandomTrees(const QString& trees) {
     };
 }
 
+/// Presses Stop as soon as the next run's progress dialog is up.
+void StopTheNextRun(AppUnderTest& app) {
+    QTimer::singleShot(0, &app.Frame(), [&app] {
+        for (auto* progress : app.Frame().findChildren<ProgressDialog*>())
+            progress->RequestStop();
+    });
+}
+
 int LogCount(AppUnderTest& app, const QString& text) {
     return static_cast<int>(app.LogText().count(text));
 }
@@ -199,6 +207,33 @@ private slots:
         app.Command(kCmdClose);
         QCOMPARE(app.Windows<HistogramView>().size(), std::size_t{2});
         QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{1});
+    }
+
+    void aStoppedRunOpensNoChartAndWritesNothing_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("species tree fit") << int(kCmdSpeciesTreeFit);
+        QTest::newRow("random species trees") << int(kCmdRandomSpeciesTrees);
+    }
+
+    void aStoppedRunOpensNoChartAndWritesNothing() {
+        QFETCH(int, command);
+        AppUnderTest app;
+        GeneTangleView* tangle = OpenProject(app, ExampleProject());
+        QVERIFY(tangle != nullptr);
+        const QString log = app.LogText();
+        if (command == kCmdRandomSpeciesTrees) {
+            app.prompts.dialogs << [&app](QDialog& dialog) {
+                const int result = RandomTrees(QStringLiteral("500"))(dialog);
+                StopTheNextRun(app);
+                return result;
+            };
+        } else {
+            StopTheNextRun(app);
+        }
+        app.Command(command);
+        QVERIFY(app.Windows<HistogramView>().empty());
+        QCOMPARE(tangle->ChartCount(), 0);
+        QCOMPARE(app.LogText(), log);
     }
 
     void aSearchStoppedAsksWhetherToKeepItsTrees_data() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,6 +33,15 @@ QStringList Entries(const QComboBox* list) {
     for (int i = 0; i < list->count(); ++i)
         entries << list->itemText(i);
     return entries;
+}
+
+/// The figures of a cost line, in order (cost, duplications, losses, deep coalescences).
+QList<int> Figures(const QString& line) {
+    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
+    QList<int> figures;
+    for (const QRegularExpressionMatch& m : kNumber.globalMatch(line))
+        figures << m.captured().toInt();
+    return figures;
 }
 
 /// What `qnl costs` prints for each block: its title and its cost line; the total over the
@@ -175,8 +185,18 @@ private slots:
         QComboBox* list = tangle->AssociateTreeList();
         app.Frame().ActivateWindow(genes[0]);
         QCOMPARE(Entries(list), (QStringList{"alpha_1", "alpha_2"}));
+        const QString alphaBefore = genes[0]->StatusText();
         Choose(list, 1);
         QCOMPARE(genes[0]->Block()->GetCurrentTreeNumber(), 1);
+        // The block is costed again, and the total adds its new costs to the other block's.
+        QVERIFY(genes[0]->StatusText() != alphaBefore);
+        const QList<int> alpha = Figures(genes[0]->StatusText());
+        const QList<int> beta = Figures(genes[1]->StatusText());
+        QCOMPARE(alpha.size(), 4);
+        QCOMPARE(beta.size(), 4);
+        QCOMPARE(Figures(tangle->StatusText()),
+                 (QList<int>{alpha[0] + beta[0], alpha[1] + beta[1], alpha[2] + beta[2],
+                             alpha[3] + beta[3]}));
 
         app.Frame().ActivateWindow(genes[1]);
         QCOMPARE(tangle->Project()->GetCurrentBlock(), 1);
