@@ -18,7 +18,6 @@ struct ExportOptions {
     std::string recPhyloXml;
     std::string block; // empty: every block
     int speciesTree = 1;
-    DCOn dcOn = DCOn::full;
 };
 
 int Export(const ExportOptions& o) {
