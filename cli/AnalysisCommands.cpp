@@ -67,7 +67,7 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int block = FindBlock(project, o.block);
     if (block < 0) return kExitUsage;
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
@@ -124,7 +124,7 @@ int GeneCosts(const GeneCostsOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0) return kExitUsage;
     project.SetHostTree(species);
@@ -162,7 +162,7 @@ struct HistogramOptions {
 std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int& status) {
     const auto criterion = CriterionOption(o.criterion);
     if (!criterion) {
-        status = 2;
+        status = kExitUsage;
         return nullptr;
     }
     auto project = std::make_unique<ReconcileProject>();
@@ -188,7 +188,7 @@ int Fit(const HistogramOptions& o) {
     if (result.stopped) {
         std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested
                   << " species trees\n";
-        return 1;
+        return kExitFailure;
     }
     if (o.json) {
         nlohmann::json out = HistogramJson(*result.histogram);
@@ -210,13 +210,13 @@ int Fit(const HistogramOptions& o) {
 int Random(const HistogramOptions& o) {
     if (o.trees < 1 || o.trees > 10000) {
         std::cerr << "qnl: the number of trees must lie between 1 and 10,000\n";
-        return 2;
+        return kExitUsage;
     }
     if (o.model != "yule" && o.model != "uniform") {
         std::cerr << "qnl: unknown model \"" << o.model << "\" (yule or uniform)\n";
-        return 2;
+        return kExitUsage;
     }
-    if (!CheckSeed(o.seed)) return 2;
+    if (!CheckSeed(o.seed)) return kExitUsage;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     int status = 0;
@@ -234,7 +234,7 @@ int Random(const HistogramOptions& o) {
     if (result.stopped) {
         std::cerr << "qnl: stopped after " << result.costs.size() << " of " << o.trees
                   << " random trees\n";
-        return 1;
+        return kExitFailure;
     }
     Log() << RandomTreesHeading(*project, result, yule, observedTree);
     const std::string observedName = project->GetHostProfile()->GetIthTreeName(observedTree);

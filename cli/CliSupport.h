@@ -93,8 +93,8 @@ bool CheckSeed(long seed);
 /// -1 (having said why on standard error).
 int FindBlock(const ReconcileProject& project, const std::string& text);
 
-/// Makes the listed blocks inactive. 0, or the exit status having said why not: 1 when a
-/// block is unknown, 2 (a wrong command line) when every block would be left out.
+/// Makes the listed blocks inactive. 0, or kExitUsage (a wrong command line) having said why
+/// not: a block is unknown, or every block would be left out.
 int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
 
 /// Makes gene tree number (1-based) the current tree of block (0-based); false (having said

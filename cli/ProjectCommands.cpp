@@ -25,7 +25,7 @@ int Check(const std::string& path) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
+    if (!LoadProject(path, project)) return kExitFailure;
     Profile* species = project.GetHostProfile();
     std::cout << "Project " << path << "\n";
     std::cout << "Species: " << species->GetNumLabels() << "\n";
@@ -97,11 +97,11 @@ std::string StatusLine(const AssociateProfile& block, int cost) {
 
 int Costs(const CostsOptions& o) {
     const auto criterion = CriterionOption(o.criterion);
-    if (!criterion) return 2;
+    if (!criterion) return kExitUsage;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0 || !ChooseGeneTrees(project, o.geneTrees)) return kExitUsage;
     if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
@@ -177,7 +177,7 @@ int ShowConstraint(const std::string& path) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
+    if (!LoadProject(path, project)) return kExitFailure;
     project.ShowConstraint();
     return 0;
 }
@@ -236,12 +236,12 @@ int Draw(const DrawOptions& o) {
         o.view != "species") {
         std::cerr << "qnl: unknown view \"" << o.view
                   << "\" (reconciled, gene, tanglegram or species)\n";
-        return 2;
+        return kExitUsage;
     }
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     const int block = FindBlock(project, o.block);
     if (species < 0 || block < 0) return kExitUsage;
