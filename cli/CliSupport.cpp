@@ -103,6 +103,14 @@ bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&
     return false;
 }
 
+bool WriteTextOutput(const std::string& path, const std::string& text) {
+    if (path.empty()) {
+        std::cout << text;
+        return std::cout.good();
+    }
+    return WriteOutput(path, [&text](std::ostream& os) { return bool(os << text); });
+}
+
 bool SaveProject(ReconcileProject& project, const std::string& path) {
     const int result = project.Save(path);
     if (result == ReconcileProject::kSaved) return true;

@@ -60,6 +60,9 @@ bool CheckOutputPath(const std::string& path);
 /// Writes path atomically (AtomicFile) with write, which answers whether it wrote
 /// everything; on failure says why on standard error and returns false.
 bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+/// Gives text out: into path as WriteOutput writes it, or on standard output when path is
+/// empty. False when it could not be written (said on standard error for a file).
+bool WriteTextOutput(const std::string& path, const std::string& text);
 /// Saves the project to path (ReconcileProject::Save); on failure says why.
 bool SaveProject(ReconcileProject& project, const std::string& path);
 

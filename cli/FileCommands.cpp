@@ -65,13 +65,7 @@ int ImportBlast(const ImportOptions& o) {
         return kExitFailure;
     }
     if (!o.unchecked && !ConvertedTextReads(o, content, text)) return kExitFailure;
-    if (o.out.empty()) {
-        std::cout << text;
-        return std::cout.good() ? 0 : kExitFailure;
-    }
-    return WriteOutput(o.out, [&text](std::ostream& os) { return bool(os << text); })
-               ? 0
-               : kExitFailure;
+    return WriteTextOutput(o.out, text) ? 0 : kExitFailure;
 }
 
 } // namespace
