@@ -1,5 +1,4 @@
 // qnl save-species-trees and qnl import-blast: files made from a project or for one.
-#include "AtomicFile.h"
 #include "BlastImport.h"
 #include "BlastImportStatus.h"
 #include "CliSupport.h"
