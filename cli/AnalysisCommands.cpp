@@ -273,7 +273,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<SpeciesCostsOptions>();
         auto* cmd = app.add_subcommand(
             "species-costs", "Show Species Tree Costs: a block's gene tree on every species tree");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
         AddDCOnOption(*cmd, o->dcOn);
@@ -284,7 +284,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<GeneCostsOptions>();
         auto* cmd = app.add_subcommand(
             "gene-costs", "Show Gene Tree Costs: every block's gene tree on one species tree");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
@@ -294,7 +294,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<HistogramOptions>();
         auto* cmd = app.add_subcommand(
             "fit", "Species tree fit: the cost of every species tree, as a histogram");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         AddCriterionOptions(cmd, *o);
         cmd->callback([o] { SetCommandStatus(Fit(*o)); });
     }
@@ -302,7 +302,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<HistogramOptions>();
         auto* cmd = app.add_subcommand(
             "random", "Random species trees: the costs of N random trees, as a histogram");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("-n,--trees", o->trees, "Number of random trees (1 to 10000)")->required();
         cmd->add_option("--model", o->model,
                         "yule (Markovian) or uniform (all trees equally likely)")

@@ -159,6 +159,10 @@ const char* CriterionDescription(Criterion c) {
     return "?";
 }
 
+void AddProjectArgument(CLI::App& cmd, std::string& path) {
+    cmd.add_option("project", path, "Project file (.qnl)")->required();
+}
+
 void AddDCOnOption(CLI::App& cmd, DCOn& on) {
     const std::string full = DCOnName(DCOn::full);
     const std::string sampled = DCOnName(DCOn::sampled);

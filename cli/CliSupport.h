@@ -75,6 +75,9 @@ const char* CriterionName(Criterion c);
 /// The criterion in words, as the reports write it.
 const char* CriterionDescription(Criterion c);
 
+/// Adds the project file every project command reads, its first argument ("-": standard
+/// input).
+void AddProjectArgument(CLI::App& cmd, std::string& path);
 /// Adds "--dc-on full|sampled" to an analysis command: the species tree on which deep
 /// coalescences are counted (full unless asked). A wrong value is a wrong command line.
 void AddDCOnOption(CLI::App& cmd, DCOn& on);

@@ -58,7 +58,7 @@ void RegisterExportCommand(CLI::App& app) {
     auto o = std::make_shared<ExportOptions>();
     auto* cmd = app.add_subcommand(
         "export", "Write the reconciled gene trees for other reconciliation tools");
-    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    AddProjectArgument(*cmd, o->path);
     cmd->add_option("--recphyloxml", o->recPhyloXml,
                     "recPhyloXML file: the species tree and each block's reconciled gene tree")
         ->required();

@@ -75,7 +75,7 @@ void RegisterFileCommands(CLI::App& app) {
         auto out = std::make_shared<std::string>();
         auto* cmd =
             app.add_subcommand("save-species-trees", "Save the species trees as a NEXUS tree file");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->add_option("output", *out, "NEXUS tree file to write")->required();
         cmd->callback([path, out] { SetCommandStatus(SaveSpeciesTrees(*path, *out)); });
     }

@@ -292,14 +292,14 @@ void RegisterProjectCommands(CLI::App& app) {
     {
         auto path = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("check", "Read a project and summarise it");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->callback([path] { SetCommandStatus(Check(*path)); });
     }
     {
         auto o = std::make_shared<CostsOptions>();
         auto* cmd = app.add_subcommand(
             "costs", "Reconcile a species tree with every block's gene tree and show the costs");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         cmd->add_option("--gene-tree", o->geneTrees,
                         "BLOCK=N: gene tree N (from 1) of a block (number or title)");
@@ -311,20 +311,20 @@ void RegisterProjectCommands(CLI::App& app) {
         auto path = std::make_shared<std::string>();
         auto out = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("write", "Write the project back in the project format");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->add_option("-o,--output", *out, "Output file (standard output when absent)");
         cmd->callback([path, out] { SetCommandStatus(Write(*path, *out)); });
     }
     {
         auto path = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("constraint", "Show the constraint on the species tree");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->callback([path] { SetCommandStatus(ShowConstraint(*path)); });
     }
     {
         auto o = std::make_shared<DrawOptions>();
         auto* cmd = app.add_subcommand("draw", "Draw a tree of the project into a picture");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--out", o->out, "Picture file: .png, .svg or .pdf")->required();
         cmd->add_option("--view", o->view, "What to draw")
             ->type_name("reconciled|gene|tanglegram|species");

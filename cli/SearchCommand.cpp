@@ -180,7 +180,7 @@ void RegisterSearchCommand(CLI::App& app) {
     auto o = std::make_shared<SearchOptions>();
     auto* cmd =
         app.add_subcommand("search", "Heuristic search for the species trees of least cost");
-    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    AddProjectArgument(*cmd, o->path);
     cmd->add_option("--start", o->start, "Start from the current species tree or random trees")
         ->type_name("current|random");
     cmd->add_option("--species-tree", o->speciesTree,
