@@ -177,6 +177,30 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
     return project;
 }
 
+// A run stopped by Ctrl-C gives no histogram: says how far it came.
+bool Finished(const SpeciesTreeCosts& result, const char* trees) {
+    if (!result.stopped) return true;
+    std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested << " "
+              << trees << "\n";
+    return false;
+}
+
+// The histogram as text, or as JSON with what the trees were costed under and the fields
+// of the run's own.
+void PrintHistogram(bool json, const ReconcileProject& project, Histogram& h,
+                    const nlohmann::json& fields) {
+    if (!json) {
+        h.Write(std::cout);
+        std::cout << "\n";
+        return;
+    }
+    nlohmann::json out = HistogramJson(h);
+    out["criterion"] = CriterionName(project.GetOptimalityCriterion());
+    out["dc_on"] = DCOnName(project.GetDCOn());
+    out.update(fields);
+    std::cout << out.dump(2) << "\n";
+}
+
 int Fit(const HistogramOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
@@ -185,25 +209,12 @@ int Fit(const HistogramOptions& o) {
     if (!project) return status;
     TerminalProgress progress("Species trees");
     SpeciesTreeCosts result = project->CostStoredSpeciesTrees();
-    if (result.stopped) {
-        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested
-                  << " species trees\n";
-        return kExitFailure;
-    }
-    if (o.json) {
-        nlohmann::json out = HistogramJson(*result.histogram);
-        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
-        out["dc_on"] = DCOnName(project->GetDCOn());
-        out["trees"] = nlohmann::json::array();
-        for (std::size_t i = 0; i < result.costs.size(); i++)
-            out["trees"].push_back(
-                {{"name", project->GetHostProfile()->GetIthTreeName(static_cast<int>(i))},
-                 {"cost", result.costs[i]}});
-        std::cout << out.dump(2) << "\n";
-    } else {
-        result.histogram->Write(std::cout);
-        std::cout << "\n";
-    }
+    if (!Finished(result, "species trees")) return kExitFailure;
+    nlohmann::json trees = nlohmann::json::array();
+    for (std::size_t i = 0; i < result.costs.size(); i++)
+        trees.push_back({{"name", project->GetHostProfile()->GetIthTreeName(static_cast<int>(i))},
+                         {"cost", result.costs[i]}});
+    PrintHistogram(o.json, *project, *result.histogram, {{"trees", trees}});
     return 0;
 }
 
@@ -231,32 +242,18 @@ int Random(const HistogramOptions& o) {
         TerminalProgress progress("Random trees");
         result = project->CostRandomSpeciesTrees(o.trees, o.seed, yule ? 1 : 0);
     }
-    if (result.stopped) {
-        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << o.trees
-                  << " random trees\n";
-        return kExitFailure;
-    }
+    if (!Finished(result, "random trees")) return kExitFailure;
     Log() << RandomTreesHeading(*project, result, yule, observedTree);
-    const std::string observedName = project->GetHostProfile()->GetIthTreeName(observedTree);
-    if (o.json) {
-        nlohmann::json out = HistogramJson(*result.histogram);
-        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
-        out["dc_on"] = DCOnName(project->GetDCOn());
-        out["model"] = o.model;
-        out["seed"] = result.seed;
-        if (result.observed) {
-            const Histogram& h = *result.histogram;
-            out["species_tree"] = observedName;
-            out["observed"] = *result.observed;
-            out["above"] = h.GetAbove();
-            out["at_or_below"] = h.GetAtOrBelow();
-            out["p_value"] = h.GetPValue();
-        }
-        std::cout << out.dump(2) << "\n";
-    } else {
-        result.histogram->Write(std::cout);
-        std::cout << "\n";
+    nlohmann::json fields = {{"model", o.model}, {"seed", result.seed}};
+    if (result.observed) {
+        const Histogram& h = *result.histogram;
+        fields["species_tree"] = project->GetHostProfile()->GetIthTreeName(observedTree);
+        fields["observed"] = *result.observed;
+        fields["above"] = h.GetAbove();
+        fields["at_or_below"] = h.GetAtOrBelow();
+        fields["p_value"] = h.GetPValue();
     }
+    PrintHistogram(o.json, *project, *result.histogram, fields);
     return 0;
 }
 
