@@ -96,10 +96,11 @@ bool CheckOutputPath(const std::string& path) {
     return false;
 }
 
-bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                 const std::string* refused) {
     const AtomicWrite result = WriteFileAtomically(path, write);
     if (result == AtomicWrite::kDone) return true;
-    ReportWriteFailure(path, result);
+    if (refused == nullptr || refused->empty()) ReportWriteFailure(path, result);
     return false;
 }
 

@@ -58,8 +58,11 @@ inline constexpr int kExitUsage = 2;
 /// says why not on standard error.
 bool CheckOutputPath(const std::string& path);
 /// Writes path atomically (AtomicFile) with write, which answers whether it wrote
-/// everything; on failure says why on standard error and returns false.
-bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+/// everything; on failure says why on standard error and returns false. A write that
+/// fails having put in refused why it will not write its content leaves the saying to its
+/// caller: nothing went wrong with the file, which is left as it was.
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                 const std::string* refused = nullptr);
 /// Gives text out: into path as WriteOutput writes it, or on standard output when path is
 /// empty. False when it could not be written (said on standard error for a file).
 bool WriteTextOutput(const std::string& path, const std::string& text);

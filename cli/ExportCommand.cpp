@@ -38,9 +38,10 @@ int Export(const ExportOptions& o) {
             blocks.push_back(b);
     }
     std::string error;
-    if (!WriteOutput(o.recPhyloXml, [&](std::ostream& os) {
-            return WriteRecPhyloXml(project, species, blocks, os, error);
-        })) {
+    if (!WriteOutput(
+            o.recPhyloXml,
+            [&](std::ostream& os) { return WriteRecPhyloXml(project, species, blocks, os, error); },
+            &error)) {
         if (!error.empty())
             std::cerr << "qnl: " << Printable(error) << "; nothing written"
                       << (o.block.empty() ? " (--block exports one block)" : "") << "\n";

@@ -128,6 +128,7 @@ TEST(QnlExport, ABlockWithAGeneInSeveralSpeciesIsRefused) {
     EXPECT_NE(refused.err.find("block 2 (shared): gene ab is found in several species"),
               std::string::npos)
         << refused.err;
+    EXPECT_EQ(refused.err.find("cannot write"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(out));
     const QnlRun one = Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out) +
                            " --block plain");
