@@ -67,7 +67,7 @@ int SpeciesCosts(const SpeciesCostsOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int block = FindBlock(project, o.block);
     if (block < 0) return kExitUsage;
     if (o.geneTree != 0 && !ChooseGeneTree(project, block, o.geneTree)) return kExitUsage;
@@ -124,7 +124,7 @@ int GeneCosts(const GeneCostsOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0) return kExitUsage;
     project.SetHostTree(species);
@@ -162,7 +162,7 @@ struct HistogramOptions {
 std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int& status) {
     const auto criterion = CriterionOption(o.criterion);
     if (!criterion) {
-        status = 2;
+        status = kExitUsage;
         return nullptr;
     }
     auto project = std::make_unique<ReconcileProject>();
@@ -177,6 +177,30 @@ std::unique_ptr<ReconcileProject> PrepareProject(const HistogramOptions& o, int&
     return project;
 }
 
+// A run stopped by Ctrl-C gives no histogram: says how far it came.
+bool Finished(const SpeciesTreeCosts& result, const char* trees) {
+    if (!result.stopped) return true;
+    std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested << " "
+              << trees << "\n";
+    return false;
+}
+
+// The histogram as text, or as JSON with what the trees were costed under and the fields
+// of the run's own.
+void PrintHistogram(bool json, const ReconcileProject& project, Histogram& h,
+                    const nlohmann::json& fields) {
+    if (!json) {
+        h.Write(std::cout);
+        std::cout << "\n";
+        return;
+    }
+    nlohmann::json out = HistogramJson(h);
+    out["criterion"] = CriterionName(project.GetOptimalityCriterion());
+    out["dc_on"] = DCOnName(project.GetDCOn());
+    out.update(fields);
+    std::cout << out.dump(2) << "\n";
+}
+
 int Fit(const HistogramOptions& o) {
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
@@ -185,38 +209,25 @@ int Fit(const HistogramOptions& o) {
     if (!project) return status;
     TerminalProgress progress("Species trees");
     SpeciesTreeCosts result = project->CostStoredSpeciesTrees();
-    if (result.stopped) {
-        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << result.requested
-                  << " species trees\n";
-        return 1;
-    }
-    if (o.json) {
-        nlohmann::json out = HistogramJson(*result.histogram);
-        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
-        out["dc_on"] = DCOnName(project->GetDCOn());
-        out["trees"] = nlohmann::json::array();
-        for (std::size_t i = 0; i < result.costs.size(); i++)
-            out["trees"].push_back(
-                {{"name", project->GetHostProfile()->GetIthTreeName(static_cast<int>(i))},
-                 {"cost", result.costs[i]}});
-        std::cout << out.dump(2) << "\n";
-    } else {
-        result.histogram->Write(std::cout);
-        std::cout << "\n";
-    }
+    if (!Finished(result, "species trees")) return kExitFailure;
+    nlohmann::json trees = nlohmann::json::array();
+    for (std::size_t i = 0; i < result.costs.size(); i++)
+        trees.push_back({{"name", project->GetHostProfile()->GetIthTreeName(static_cast<int>(i))},
+                         {"cost", result.costs[i]}});
+    PrintHistogram(o.json, *project, *result.histogram, {{"trees", trees}});
     return 0;
 }
 
 int Random(const HistogramOptions& o) {
     if (o.trees < 1 || o.trees > 10000) {
         std::cerr << "qnl: the number of trees must lie between 1 and 10,000\n";
-        return 2;
+        return kExitUsage;
     }
     if (o.model != "yule" && o.model != "uniform") {
         std::cerr << "qnl: unknown model \"" << o.model << "\" (yule or uniform)\n";
-        return 2;
+        return kExitUsage;
     }
-    if (!CheckSeed(o.seed)) return 2;
+    if (!CheckSeed(o.seed)) return kExitUsage;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     int status = 0;
@@ -231,32 +242,18 @@ int Random(const HistogramOptions& o) {
         TerminalProgress progress("Random trees");
         result = project->CostRandomSpeciesTrees(o.trees, o.seed, yule ? 1 : 0);
     }
-    if (result.stopped) {
-        std::cerr << "qnl: stopped after " << result.costs.size() << " of " << o.trees
-                  << " random trees\n";
-        return 1;
-    }
+    if (!Finished(result, "random trees")) return kExitFailure;
     Log() << RandomTreesHeading(*project, result, yule, observedTree);
-    const std::string observedName = project->GetHostProfile()->GetIthTreeName(observedTree);
-    if (o.json) {
-        nlohmann::json out = HistogramJson(*result.histogram);
-        out["criterion"] = CriterionName(project->GetOptimalityCriterion());
-        out["dc_on"] = DCOnName(project->GetDCOn());
-        out["model"] = o.model;
-        out["seed"] = result.seed;
-        if (result.observed) {
-            const Histogram& h = *result.histogram;
-            out["species_tree"] = observedName;
-            out["observed"] = *result.observed;
-            out["above"] = h.GetAbove();
-            out["at_or_below"] = h.GetAtOrBelow();
-            out["p_value"] = h.GetPValue();
-        }
-        std::cout << out.dump(2) << "\n";
-    } else {
-        result.histogram->Write(std::cout);
-        std::cout << "\n";
+    nlohmann::json fields = {{"model", o.model}, {"seed", result.seed}};
+    if (result.observed) {
+        const Histogram& h = *result.histogram;
+        fields["species_tree"] = project->GetHostProfile()->GetIthTreeName(observedTree);
+        fields["observed"] = *result.observed;
+        fields["above"] = h.GetAbove();
+        fields["at_or_below"] = h.GetAtOrBelow();
+        fields["p_value"] = h.GetPValue();
     }
+    PrintHistogram(o.json, *project, *result.histogram, fields);
     return 0;
 }
 
@@ -273,7 +270,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<SpeciesCostsOptions>();
         auto* cmd = app.add_subcommand(
             "species-costs", "Show Species Tree Costs: a block's gene tree on every species tree");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--block", o->block, "Gene block (number from 1, or title)");
         cmd->add_option("--gene-tree", o->geneTree, "Gene tree number within the block");
         AddDCOnOption(*cmd, o->dcOn);
@@ -284,7 +281,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<GeneCostsOptions>();
         auto* cmd = app.add_subcommand(
             "gene-costs", "Show Gene Tree Costs: every block's gene tree on one species tree");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         AddDCOnOption(*cmd, o->dcOn);
         cmd->add_flag("--json", o->json, "Print the numbers as one JSON object");
@@ -294,7 +291,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<HistogramOptions>();
         auto* cmd = app.add_subcommand(
             "fit", "Species tree fit: the cost of every species tree, as a histogram");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         AddCriterionOptions(cmd, *o);
         cmd->callback([o] { SetCommandStatus(Fit(*o)); });
     }
@@ -302,7 +299,7 @@ void RegisterAnalysisCommands(CLI::App& app) {
         auto o = std::make_shared<HistogramOptions>();
         auto* cmd = app.add_subcommand(
             "random", "Random species trees: the costs of N random trees, as a histogram");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("-n,--trees", o->trees, "Number of random trees (1 to 10000)")->required();
         cmd->add_option("--model", o->model,
                         "yule (Markovian) or uniform (all trees equally likely)")

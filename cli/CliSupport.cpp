@@ -96,11 +96,20 @@ bool CheckOutputPath(const std::string& path) {
     return false;
 }
 
-bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                 const std::string* refused) {
     const AtomicWrite result = WriteFileAtomically(path, write);
     if (result == AtomicWrite::kDone) return true;
-    ReportWriteFailure(path, result);
+    if (refused == nullptr || refused->empty()) ReportWriteFailure(path, result);
     return false;
+}
+
+bool WriteTextOutput(const std::string& path, const std::string& text) {
+    if (path.empty()) {
+        std::cout << text;
+        return std::cout.good();
+    }
+    return WriteOutput(path, [&text](std::ostream& os) { return bool(os << text); });
 }
 
 bool SaveProject(ReconcileProject& project, const std::string& path) {
@@ -149,6 +158,10 @@ const char* CriterionDescription(Criterion c) {
         return "deep coalescences";
     }
     return "?";
+}
+
+void AddProjectArgument(CLI::App& cmd, std::string& path) {
+    cmd.add_option("project", path, "Project file (.qnl)")->required();
 }
 
 void AddDCOnOption(CLI::App& cmd, DCOn& on) {

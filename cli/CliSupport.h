@@ -58,8 +58,14 @@ inline constexpr int kExitUsage = 2;
 /// says why not on standard error.
 bool CheckOutputPath(const std::string& path);
 /// Writes path atomically (AtomicFile) with write, which answers whether it wrote
-/// everything; on failure says why on standard error and returns false.
-bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+/// everything; on failure says why on standard error and returns false. A write that
+/// fails having put in refused why it will not write its content leaves the saying to its
+/// caller: nothing went wrong with the file, which is left as it was.
+bool WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                 const std::string* refused = nullptr);
+/// Gives text out: into path as WriteOutput writes it, or on standard output when path is
+/// empty. False when it could not be written (said on standard error for a file).
+bool WriteTextOutput(const std::string& path, const std::string& text);
 /// Saves the project to path (ReconcileProject::Save); on failure says why.
 bool SaveProject(ReconcileProject& project, const std::string& path);
 
@@ -72,6 +78,9 @@ const char* CriterionName(Criterion c);
 /// The criterion in words, as the reports write it.
 const char* CriterionDescription(Criterion c);
 
+/// Adds the project file every project command reads, its first argument ("-": standard
+/// input).
+void AddProjectArgument(CLI::App& cmd, std::string& path);
 /// Adds "--dc-on full|sampled" to an analysis command: the species tree on which deep
 /// coalescences are counted (full unless asked). A wrong value is a wrong command line.
 void AddDCOnOption(CLI::App& cmd, DCOn& on);
@@ -93,8 +102,8 @@ bool CheckSeed(long seed);
 /// -1 (having said why on standard error).
 int FindBlock(const ReconcileProject& project, const std::string& text);
 
-/// Makes the listed blocks inactive. 0, or the exit status having said why not: 1 when a
-/// block is unknown, 2 (a wrong command line) when every block would be left out.
+/// Makes the listed blocks inactive. 0, or kExitUsage (a wrong command line) having said why
+/// not: a block is unknown, or every block would be left out.
 int ExcludeBlocks(ReconcileProject& project, const std::vector<std::string>& blocks);
 
 /// Makes gene tree number (1-based) the current tree of block (0-based); false (having said

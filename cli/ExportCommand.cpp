@@ -18,7 +18,6 @@ struct ExportOptions {
     std::string recPhyloXml;
     std::string block; // empty: every block
     int speciesTree = 1;
-    DCOn dcOn = DCOn::full;
 };
 
 int Export(const ExportOptions& o) {
@@ -39,9 +38,10 @@ int Export(const ExportOptions& o) {
             blocks.push_back(b);
     }
     std::string error;
-    if (!WriteOutput(o.recPhyloXml, [&](std::ostream& os) {
-            return WriteRecPhyloXml(project, species, blocks, os, error);
-        })) {
+    if (!WriteOutput(
+            o.recPhyloXml,
+            [&](std::ostream& os) { return WriteRecPhyloXml(project, species, blocks, os, error); },
+            &error)) {
         if (!error.empty())
             std::cerr << "qnl: " << Printable(error) << "; nothing written"
                       << (o.block.empty() ? " (--block exports one block)" : "") << "\n";
@@ -59,7 +59,7 @@ void RegisterExportCommand(CLI::App& app) {
     auto o = std::make_shared<ExportOptions>();
     auto* cmd = app.add_subcommand(
         "export", "Write the reconciled gene trees for other reconciliation tools");
-    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    AddProjectArgument(*cmd, o->path);
     cmd->add_option("--recphyloxml", o->recPhyloXml,
                     "recPhyloXML file: the species tree and each block's reconciled gene tree")
         ->required();

@@ -1,5 +1,4 @@
 // qnl save-species-trees and qnl import-blast: files made from a project or for one.
-#include "AtomicFile.h"
 #include "BlastImport.h"
 #include "BlastImportStatus.h"
 #include "CliSupport.h"
@@ -65,13 +64,7 @@ int ImportBlast(const ImportOptions& o) {
         return kExitFailure;
     }
     if (!o.unchecked && !ConvertedTextReads(o, content, text)) return kExitFailure;
-    if (o.out.empty()) {
-        std::cout << text;
-        return std::cout.good() ? 0 : kExitFailure;
-    }
-    return WriteOutput(o.out, [&text](std::ostream& os) { return bool(os << text); })
-               ? 0
-               : kExitFailure;
+    return WriteTextOutput(o.out, text) ? 0 : kExitFailure;
 }
 
 } // namespace
@@ -82,7 +75,7 @@ void RegisterFileCommands(CLI::App& app) {
         auto out = std::make_shared<std::string>();
         auto* cmd =
             app.add_subcommand("save-species-trees", "Save the species trees as a NEXUS tree file");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->add_option("output", *out, "NEXUS tree file to write")->required();
         cmd->callback([path, out] { SetCommandStatus(SaveSpeciesTrees(*path, *out)); });
     }

@@ -109,15 +109,8 @@ int New(const NewOptions& o) {
     if (o.rootGeneTrees)
         std::cerr << "qnl: rooted " << study.rootedTrees << " of " << study.geneTrees
                   << " gene trees on the edge of fewest duplications and losses\n";
-    if (o.output.empty()) {
-        std::cout << text;
-        return std::cout.good() ? 0 : kExitFailure;
-    }
-    if (!WriteOutput(o.output, [&text](std::ostream& os) {
-            os << text;
-            return os.good();
-        }))
-        return kExitFailure;
+    if (!WriteTextOutput(o.output, text)) return kExitFailure;
+    if (o.output.empty()) return 0;
     std::cerr << "qnl: wrote " << Printable(o.output) << ": "
               << project.GetHostProfile()->GetNumLabels() << " species, " << study.families
               << " gene families, " << project.GetNumHostTrees()

@@ -10,7 +10,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,7 +24,7 @@ int Check(const std::string& path) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
+    if (!LoadProject(path, project)) return kExitFailure;
     Profile* species = project.GetHostProfile();
     std::cout << "Project " << path << "\n";
     std::cout << "Species: " << species->GetNumLabels() << "\n";
@@ -97,11 +96,11 @@ std::string StatusLine(const AssociateProfile& block, int cost) {
 
 int Costs(const CostsOptions& o) {
     const auto criterion = CriterionOption(o.criterion);
-    if (!criterion) return 2;
+    if (!criterion) return kExitUsage;
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     if (species < 0 || !ChooseGeneTrees(project, o.geneTrees)) return kExitUsage;
     if (const int status = ExcludeBlocks(project, o.excluded); status != 0) return status;
@@ -177,7 +176,7 @@ int ShowConstraint(const std::string& path) {
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(path, project)) return 1;
+    if (!LoadProject(path, project)) return kExitFailure;
     project.ShowConstraint();
     return 0;
 }
@@ -236,12 +235,12 @@ int Draw(const DrawOptions& o) {
         o.view != "species") {
         std::cerr << "qnl: unknown view \"" << o.view
                   << "\" (reconciled, gene, tanglegram or species)\n";
-        return 2;
+        return kExitUsage;
     }
     StdStreamLogSink sink(std::cout);
     ScopedLogSink logTo(&sink);
     ReconcileProject project;
-    if (!LoadProject(o.path, project)) return 1;
+    if (!LoadProject(o.path, project)) return kExitFailure;
     const int species = CheckSpeciesTree(project, o.speciesTree);
     const int block = FindBlock(project, o.block);
     if (species < 0 || block < 0) return kExitUsage;
@@ -293,14 +292,14 @@ void RegisterProjectCommands(CLI::App& app) {
     {
         auto path = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("check", "Read a project and summarise it");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->callback([path] { SetCommandStatus(Check(*path)); });
     }
     {
         auto o = std::make_shared<CostsOptions>();
         auto* cmd = app.add_subcommand(
             "costs", "Reconcile a species tree with every block's gene tree and show the costs");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--species-tree", o->speciesTree, "Species tree number (from 1)");
         cmd->add_option("--gene-tree", o->geneTrees,
                         "BLOCK=N: gene tree N (from 1) of a block (number or title)");
@@ -312,20 +311,20 @@ void RegisterProjectCommands(CLI::App& app) {
         auto path = std::make_shared<std::string>();
         auto out = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("write", "Write the project back in the project format");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->add_option("-o,--output", *out, "Output file (standard output when absent)");
         cmd->callback([path, out] { SetCommandStatus(Write(*path, *out)); });
     }
     {
         auto path = std::make_shared<std::string>();
         auto* cmd = app.add_subcommand("constraint", "Show the constraint on the species tree");
-        cmd->add_option("project", *path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, *path);
         cmd->callback([path] { SetCommandStatus(ShowConstraint(*path)); });
     }
     {
         auto o = std::make_shared<DrawOptions>();
         auto* cmd = app.add_subcommand("draw", "Draw a tree of the project into a picture");
-        cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+        AddProjectArgument(*cmd, o->path);
         cmd->add_option("--out", o->out, "Picture file: .png, .svg or .pdf")->required();
         cmd->add_option("--view", o->view, "What to draw")
             ->type_name("reconciled|gene|tanglegram|species");

@@ -41,7 +41,7 @@ struct SearchOptions {
 
 int Usage(const std::string& message) {
     std::cerr << "qnl: " << message << "\n";
-    return 2;
+    return kExitUsage;
 }
 
 // -o naming the project read replaces its species trees with the trees found: qnl says so,
@@ -114,12 +114,12 @@ int Search(const SearchOptions& o) {
     else
         return Usage("--perturbation is nni, spr or alt, not \"" + o.perturbation + "\"");
     if (o.searches < 1) return Usage("--searches must be 1 or more");
-    if (!CheckSeed(o.seed)) return 2;
+    if (!CheckSeed(o.seed)) return kExitUsage;
     if (o.onStop != "keep" && o.onStop != "discard") return Usage("--on-stop is keep or discard");
     if (o.onConstraintFailure != "continue" && o.onConstraintFailure != "stop")
         return Usage("--on-constraint-failure is continue or stop");
     const auto criterion = CriterionOption(o.criterion);
-    if (!criterion) return 2;
+    if (!criterion) return kExitUsage;
 
     StdStreamLogSink sink(o.json ? std::cerr : std::cout);
     ScopedLogSink logTo(&sink);
@@ -134,7 +134,7 @@ int Search(const SearchOptions& o) {
     if (!o.output.empty() && !MayReplaceProjectRead(o)) return kExitFailure;
     if (o.enforceConstraint && project.GetConstraint() == nullptr) {
         std::cerr << "qnl: the project has no constraint to enforce\n";
-        return 1;
+        return kExitFailure;
     }
     project.SetHostTree(species);
     project.SetOptimalityCriterion(*criterion);
@@ -162,7 +162,7 @@ int Search(const SearchOptions& o) {
     if (!kept) {
         if (!o.output.empty() || !o.speciesTreesOutput.empty())
             std::cerr << "qnl: no trees were kept; nothing written\n";
-        return 1;
+        return kExitFailure;
     }
     project.SetHostTree(0);
 
@@ -180,7 +180,7 @@ void RegisterSearchCommand(CLI::App& app) {
     auto o = std::make_shared<SearchOptions>();
     auto* cmd =
         app.add_subcommand("search", "Heuristic search for the species trees of least cost");
-    cmd->add_option("project", o->path, "Project file (.qnl)")->required();
+    AddProjectArgument(*cmd, o->path);
     cmd->add_option("--start", o->start, "Start from the current species tree or random trees")
         ->type_name("current|random");
     cmd->add_option("--species-tree", o->speciesTree,

@@ -1,5 +1,6 @@
 // qnl tree DESCRIPTION: reads one tree description (Newick, with or without edge lengths)
 // and shows its text forms; with --pictures it also draws it in the four drawing styles.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "Errors.h"
 #include "PHYLIPTreeReader.h"
@@ -100,9 +101,10 @@ bool WritePictures(Tree& tree, const std::string& folder, int width, int height)
 
 int ShowTree(const TreeOptions& options) {
     int width = 0, height = 0;
-    if (!options.pictureFolder.empty() && !ParsePictureSize(options.size, width, height)) return 2;
+    if (!options.pictureFolder.empty() && !ParsePictureSize(options.size, width, height))
+        return kExitUsage;
     Tree tree;
-    if (!ReadDescription(options.description, tree)) return 1;
+    if (!ReadDescription(options.description, tree)) return kExitFailure;
     tree.SetName("example");
     std::cout << "NEXUS:\n";
     tree.WriteNEXUS(std::cout);
@@ -120,7 +122,7 @@ int ShowTree(const TreeOptions& options) {
     std::cout << "\n";
     if (!options.pictureFolder.empty()) {
         std::cout << "\n";
-        if (!WritePictures(tree, options.pictureFolder, width, height)) return 1;
+        if (!WritePictures(tree, options.pictureFolder, width, height)) return kExitFailure;
     }
     return 0;
 }

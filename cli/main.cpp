@@ -1,4 +1,5 @@
 // qnl: the analyses of Quenlith without windows, for scripts and large batches.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "Interrupts.h"
 #include "Pictures.h"
@@ -46,9 +47,9 @@ int main(int argc, char** argv) {
         status = LastCommandStatus();
     } catch (const CLI::ParseError& e) {
         // A wrong command line exits with status 2 and a usage message.
-        status = app.exit(e) == 0 ? 0 : 2;
+        status = app.exit(e) == 0 ? 0 : kExitUsage;
     }
     ShutdownPictures();
-    if (!FlushStandardOutput() && status == 0) status = 1;
+    if (!FlushStandardOutput() && status == 0) status = kExitFailure;
     return status;
 }

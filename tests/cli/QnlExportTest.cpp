@@ -128,11 +128,24 @@ TEST(QnlExport, ABlockWithAGeneInSeveralSpeciesIsRefused) {
     EXPECT_NE(refused.err.find("block 2 (shared): gene ab is found in several species"),
               std::string::npos)
         << refused.err;
+    EXPECT_EQ(refused.err.find("cannot write"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(out));
     const QnlRun one = Qnl("export " + Quoted(folder / "p.qnl") + " --recphyloxml " + Quoted(out) +
                            " --block plain");
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_NE(Parse(out), nullptr);
+}
+
+TEST(QnlExport, ChoicesTheProjectCannotMeetAreAWrongCommandLine) {
+    ScratchFolder folder("qnl_export_choices");
+    const std::string out = folder / "primates.xml";
+    for (const char* choice :
+         {" --species-tree 9", " --species-tree 0", " --block 'No such block'"}) {
+        const QnlRun run = Qnl("export " + Example() + " --recphyloxml " + Quoted(out) + choice);
+        EXPECT_EQ(run.status, 2) << choice;
+        EXPECT_NE(run.err.find("qnl: no "), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out)) << choice;
+    }
 }
 
 } // namespace

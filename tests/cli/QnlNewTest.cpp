@@ -120,6 +120,13 @@ TEST(QnlNew, EachProblemIsNamedWithFileTreeAndGeneAndNothingIsWritten) {
     const QnlRun twoGroups = Qnl("new " + study.Files() + " --species-from '(a)(b)'");
     EXPECT_EQ(twoGroups.status, 2);
     EXPECT_NE(twoGroups.err.find("exactly one capture group"), std::string::npos);
+    EXPECT_EQ(Qnl("new " + study.Files() + " --separator '|' --map " + Quoted(study.Out("hb.nwk")))
+                  .status,
+              2);
+    EXPECT_EQ(Qnl("new " + study.Files() + " --separator '|' --species-field middle").status, 2);
+    const QnlRun noMap = Qnl("new " + study.Files() + " --map " + Quoted(study.Out("none.tsv")));
+    EXPECT_EQ(noMap.status, 1);
+    EXPECT_NE(noMap.err.find("cannot open"), std::string::npos) << noMap.err;
 }
 
 // The species tree ((((Homo,Pan),Gorilla),Pongo): the unrooted gene tree below costs

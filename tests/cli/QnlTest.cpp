@@ -121,6 +121,11 @@ TEST(QnlCosts, CriteriaAndExclusion) {
     EXPECT_EQ(Qnl("costs " + example + " --criterion xyz").status, 2);
     EXPECT_EQ(Qnl("costs " + example + " --species-tree 99").status, 2);
     EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 2);
+    for (const char* choice : {"2", "1=99", "1=x", "'No such block=1'"}) {
+        const QnlRun run = Qnl("costs " + example + " --gene-tree " + choice);
+        EXPECT_EQ(run.status, 2) << choice;
+        EXPECT_EQ(run.out, "") << choice;
+    }
 }
 
 TEST(QnlCosts, DeepCoalescencesCountOnTheFullSpeciesTreeUnlessAskedOtherwise) {
@@ -432,7 +437,9 @@ TEST(QnlSearch, FoundTreesAreNeverWorseThanTheStart) {
     const auto best = nlohmann::json::parse(Qnl("costs '" + found + "' --json").out);
     EXPECT_LE(best["criterion_cost"].get<int>(), start["criterion_cost"].get<int>());
     EXPECT_EQ(Qnl("search " + Data("good.qnl") + " --enforce-constraint").status, 1);
-    EXPECT_EQ(Qnl("search " + Example() + " --perturbation tbr").status, 2);
+    for (const char* bad : {" --perturbation tbr", " --start sideways", " --searches 0",
+                            " --on-stop ask", " --on-constraint-failure ignore"})
+        EXPECT_EQ(Qnl("search " + Example() + bad).status, 2) << bad;
     std::filesystem::remove_all(dir);
 }
 
