@@ -9,11 +9,13 @@
 #include "VPort.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -73,12 +75,11 @@ bool ChooseGeneTrees(ReconcileProject& project, const std::vector<std::string>& 
         }
         const int block = FindBlock(project, choice.substr(0, eq));
         if (block < 0) return false;
+        // The whole of N must be the number: "1=2x" is refused, not read as tree 2.
+        const std::string_view text = std::string_view(choice).substr(eq + 1);
         int number = 0;
-        try {
-            number = std::stoi(choice.substr(eq + 1));
-        } catch (const std::exception&) {
-            number = 0;
-        }
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size()) number = 0;
         if (!ChooseGeneTree(project, block, number)) return false;
     }
     return true;

@@ -121,7 +121,7 @@ TEST(QnlCosts, CriteriaAndExclusion) {
     EXPECT_EQ(Qnl("costs " + example + " --criterion xyz").status, 2);
     EXPECT_EQ(Qnl("costs " + example + " --species-tree 99").status, 2);
     EXPECT_EQ(Qnl("costs " + example + " --exclude 'No such block'").status, 2);
-    for (const char* choice : {"2", "1=99", "1=x", "'No such block=1'"}) {
+    for (const char* choice : {"2", "1=99", "1=x", "1=2x", "1=", "'No such block=1'"}) {
         const QnlRun run = Qnl("costs " + example + " --gene-tree " + choice);
         EXPECT_EQ(run.status, 2) << choice;
         EXPECT_EQ(run.out, "") << choice;
