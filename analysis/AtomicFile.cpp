@@ -83,6 +83,17 @@ std::FILE* createTemporary(const fs::path& target, std::string& name) {
     return nullptr;
 }
 
+// CheckAtomicTarget, also giving the file written to and what stands there now.
+AtomicWrite checkTarget(const std::string& path, fs::path& target, fs::file_status& existing) {
+    if (fs::path(path).filename().empty() || !resolveTarget(path, target) ||
+        target.filename().empty())
+        return AtomicWrite::kCannotCreate;
+    std::error_code ec;
+    existing = fs::status(target, ec);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) return AtomicWrite::kNotAFile;
+    return AtomicWrite::kDone;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ the stream
@@ -139,23 +150,16 @@ const char* AtomicWriteMessage(AtomicWrite result) {
 
 AtomicWrite CheckAtomicTarget(const std::string& path) {
     fs::path target;
-    if (fs::path(path).filename().empty() || !resolveTarget(path, target) ||
-        target.filename().empty())
-        return AtomicWrite::kCannotCreate;
-    std::error_code ec;
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::exists(existing) && !fs::is_regular_file(existing)) return AtomicWrite::kNotAFile;
-    return AtomicWrite::kDone;
+    fs::file_status existing;
+    return checkTarget(path, target, existing);
 }
 
 AtomicFile::AtomicFile(const std::string& path) {
-    status_ = CheckAtomicTarget(path);
-    if (status_ != AtomicWrite::kDone) return;
     fs::path target;
-    resolveTarget(path, target);
+    fs::file_status existing;
+    status_ = checkTarget(path, target, existing);
+    if (status_ != AtomicWrite::kDone) return;
     target_ = target.string();
-    std::error_code ec;
-    const fs::file_status existing = fs::status(target, ec);
 
     std::FILE* file = createTemporary(target, temporary_);
     if (file == nullptr) {
@@ -168,6 +172,7 @@ AtomicFile::AtomicFile(const std::string& path) {
     // The new file is readable by no one that could not read the old one, not even while
     // it is being written.
     if (fs::is_regular_file(existing)) {
+        std::error_code ec;
         fs::permissions(temporary_, existing.permissions(), fs::perm_options::replace, ec);
         if (ec) {
             abandon();

@@ -1,6 +1,7 @@
 #include "PlainTree.h"
 
 #include "Errors.h"
+#include "NameForms.h"
 #include "PHYLIPTreeReader.h"
 #include "Profile.h"
 #include "StreamLocation.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 #include <string_view>
 
@@ -43,10 +43,6 @@ bool startsAsNexus(const std::string& text) {
     return word == "#NEXUS";
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool matchesWord(const std::string& text, std::size_t at, std::string_view word) {
     if (at + word.size() > text.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -60,11 +56,11 @@ std::size_t FindTreesBlock(const std::string& text) {
         if (!matchesWord(text, at, "begin")) continue;
         std::size_t i = at + 5;
         const std::size_t afterBegin = i;
-        while (i < text.size() && isBlank(text[i]))
+        while (i < text.size() && IsNexusWhitespace(text[i]))
             ++i;
         if (i == afterBegin || !matchesWord(text, i, "trees")) continue;
         i += 5;
-        while (i < text.size() && isBlank(text[i]))
+        while (i < text.size() && IsNexusWhitespace(text[i]))
             ++i;
         if (i < text.size() && text[i] == ';') return at;
     }

@@ -188,13 +188,10 @@ bool WriteRecPhyloXml(ReconcileProject& project, int speciesTree, const std::vec
     WriteSpeciesClade(os, species.GetRoot(), names, 3);
     os << "    </phylogeny>\n  </spTree>\n";
     for (int b : blocks) {
+        // Counted above: the block's species tree is pruned to its species (the nodes
+        // that lose a side are marked), as the counts see it, and its duplications flagged.
         AssociateProfile* block = project.GetIthBlock(b);
-        block->CountTrees(speciesTree, -1, project.GetDCOn());
         AssociateTree& gene = *block->GetAssociateTree();
-        // Losses are counted on the species tree pruned to the block's species (marking
-        // the nodes that lose a side), as the counts do.
-        block->GetHostTree()->PruneByMarking(
-            AssociateTree::Associate(gene.GetRoot())->GetHostRangeSet());
         os << "  <recGeneTree>\n    <phylogeny rooted=\"true\">\n"
            << "      <name>" << Escaped(block->GetTitle()) << "</name>\n";
         GeneTreeWriter(os, names, *block).Clade(gene.GetRoot(), nullptr, false, 3);

@@ -302,7 +302,8 @@ public:
 
     // --- the project as the search's cost source
     void PrepareSearchCosts() override;
-    int CostOfSpeciesTree(Tree& species) override { return CostOfHostTree(species); }
+    /// By the costing PrepareSearchCosts made, not gathered again for every tree.
+    int CostOfSpeciesTree(Tree& species) override { return searchCosting.Cost(species); }
     const SpeciesTreeCosting* NeighbourhoodCosting() override { return &searchCosting; }
     // --- end of heuristic search
 

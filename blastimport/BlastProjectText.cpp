@@ -3,8 +3,6 @@
 #include "BlastImport.h"
 #include "NameForms.h"
 
-#include <algorithm>
-
 namespace {
 
 // The project text is shown in an editor and may be saved on any system, so its line
@@ -13,11 +11,10 @@ constexpr const char* kLineEnd = "\r\n";
 
 // Names are written as the server's trees write them, with "_" for each blank, and quoted
 // where they hold anything else that cannot stand in a NEXUS word (a quote, a comma, a
-// parenthesis...), so that the project reads back with the names of the page.
+// parenthesis...), so that the project reads back with the names of the page: the form
+// every writer of taxon names uses.
 std::string NexusName(const std::string& name) {
-    std::string written = name;
-    std::replace(written.begin(), written.end(), ' ', '_');
-    return OutputString(written);
+    return OutputString(name);
 }
 
 // A gene without a valid species index gets an empty host list rather than a wrong one.

@@ -55,7 +55,6 @@ public:
     /// that the observed value is no better than a random one. Without one, the count of
     /// "Number > obs" stays 0.
     void SetObserved(int observed) { observed_ = observed; }
-    const std::optional<int>& GetObserved() const { return observed_; }
     /// Observations counted since SetObserved that lie above the observed value, and those
     /// at or below it.
     std::int64_t GetAbove() const { return above_; }

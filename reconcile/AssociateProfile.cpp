@@ -7,7 +7,6 @@
 #include "NEXUSReader.h"
 #include "PreparedGeneTree.h"
 #include "ReconciledTree.h"
-#include "SpeciesShape.h"
 #include "VPort.h"
 
 #include <cstdio>
@@ -175,12 +174,7 @@ int AssociateProfile::GetDeepCoalescences() const {
 
 int AssociateProfile::CostOfTree(Tree& species, Criterion c, DCOn dcOn) {
     const PreparedGeneTree* gene = GetPreparedGeneTree();
-    SpeciesShape shape;
-    if (!gene || !shape.Assign(species)) return 0;
-    SpeciesRestriction restriction;
-    RestrictSpecies(shape, gene->Restricted() ? &gene->Species() : nullptr, restriction);
-    fastmap::Work w;
-    return FastCost(shape, restriction, *gene, c, dcOn, w);
+    return gene ? FastCost(species, *gene, c, dcOn) : 0;
 }
 
 std::optional<AssociateProfile::Counts> AssociateProfile::CountPreparedTree(Tree& species,

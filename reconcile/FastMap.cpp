@@ -317,16 +317,19 @@ int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
     return CostByCriterion(c, CountDuplicationsAndLosses(gene, restriction, w.image), 0);
 }
 
+int FastCost(const Tree& species, const PreparedGeneTree& gene, Criterion c, DCOn dcOn) {
+    SpeciesShape shape;
+    if (!KnownCriterion(c) || !shape.Assign(species)) return 0;
+    SpeciesRestriction restriction;
+    RestrictSpecies(shape, gene.Restricted() ? &gene.Species() : nullptr, restriction);
+    fastmap::Work w;
+    return FastCost(shape, restriction, gene, c, dcOn, w);
+}
+
 int FastCost(const Tree& species, const AssociateTree& gene, bool hasMissingSpecies, Criterion c,
              DCOn dcOn) {
     if (!KnownCriterion(c)) return 0;
-    SpeciesShape shape;
-    if (!shape.Assign(species)) return 0;
-    const PreparedGeneTree prepared(gene, hasMissingSpecies);
-    SpeciesRestriction restriction;
-    RestrictSpecies(shape, hasMissingSpecies ? &prepared.Species() : nullptr, restriction);
-    fastmap::Work w;
-    return FastCost(shape, restriction, prepared, c, dcOn, w);
+    return FastCost(species, PreparedGeneTree(gene, hasMissingSpecies), c, dcOn);
 }
 
 bool FastMapApplies(const Tree& species, const AssociateTree& gene) {

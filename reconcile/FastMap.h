@@ -102,6 +102,10 @@ int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
 int TreeMapCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
                 const PreparedGeneTree& gene, Criterion c, DCOn dcOn, fastmap::Work& w);
 
+/// FastCost of a gene tree already prepared on a species tree read for it (restricted to
+/// the gene tree's species when it is restricted). 0 for a tree that cannot be read.
+int FastCost(const Tree& species, const PreparedGeneTree& gene, Criterion c, DCOn dcOn);
+
 /// FastCost of one pair of trees: the gene tree must carry its host ranges
 /// (AssociateTree::SetHostRanges, BuildHostRanges); hasMissingSpecies restricts the species
 /// tree to the gene root's species. Neither tree is changed. 0 for an empty tree.

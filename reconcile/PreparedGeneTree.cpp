@@ -1,29 +1,17 @@
 #include "PreparedGeneTree.h"
 
 #include "AssociateTree.h"
+#include "LinkedPreorder.h"
 
 #include <algorithm>
-#include <utility>
+#include <limits>
 
 PreparedGeneTree::PreparedGeneTree(const AssociateTree& gene, bool restricted)
     : restricted_(restricted) {
     if (!gene.GetRoot()) return;
-    // Preorder from the links, each node with the number of its parent.
+    // Gene nodes are numbered in preorder, so a node's parent is its parent's position.
     std::vector<const Node*> nodes;
-    std::vector<std::pair<const Node*, int>> stack{{gene.GetRoot(), kNone}};
-    std::vector<const Node*> children;
-    while (!stack.empty()) {
-        const auto [n, parent] = stack.back();
-        stack.pop_back();
-        const int g = static_cast<int>(nodes.size());
-        nodes.push_back(n);
-        parent_.push_back(parent);
-        children.clear();
-        for (const Node* c = n->GetChild(); c; c = c->GetSibling())
-            children.push_back(c);
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            stack.emplace_back(*c, g);
-    }
+    LinkedPreorder(gene.GetRoot(), std::numeric_limits<std::size_t>::max(), nodes, parent_);
     const int count = static_cast<int>(nodes.size());
     firstChild_.assign(count, kNone);
     nextSibling_.assign(count, kNone);

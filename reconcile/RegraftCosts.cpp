@@ -72,7 +72,7 @@ void RegraftCosts::CostRegrafts(int v, std::vector<int>& costs, Work& w) const {
     if (!applies_ || v == S.Root()) return;
     const int n = S.Nodes();
     const int p = S.Parent(v);
-    const int s = S.FirstChild(p) == v ? S.SecondChild(p) : S.FirstChild(p);
+    const int s = S.Sibling(v);
 
     // R in preorder, with its parents and depths: p is gone and s stands in its place.
     w.order.clear();
@@ -101,7 +101,7 @@ void RegraftCosts::costGene(int i, int v, std::vector<int>& costs, Work& w) cons
     const int n = S.Nodes();
     const int m = gene.Nodes();
     const int p = S.Parent(v);
-    const int s = S.FirstChild(p) == v ? S.SecondChild(p) : S.FirstChild(p);
+    const int s = S.Sibling(v);
     const int rootR = S.Parent(p) == kNone ? s : S.Root();
     const std::vector<int>& order = w.order;
     const std::vector<int>& parentR = w.parentR;

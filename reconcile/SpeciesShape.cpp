@@ -1,5 +1,6 @@
 #include "SpeciesShape.h"
 
+#include "LinkedPreorder.h"
 #include "Tree.h"
 
 #include <algorithm>
@@ -78,27 +79,15 @@ bool SpeciesShape::build(const std::vector<int>& parentAt, const std::vector<int
 bool SpeciesShape::Assign(const Tree& tree) {
     *this = SpeciesShape();
     if (!tree.GetRoot()) return false;
-    // The nodes in preorder, each with the position of its parent, from the links alone.
     std::vector<const Node*> met;
-    std::vector<int> parentAt, leafNumberAt;
-    std::vector<std::pair<const Node*, int>> stack{{tree.GetRoot(), kNone}};
-    std::vector<const Node*> children;
-    while (!stack.empty()) {
-        const auto [n, parent] = stack.back();
-        stack.pop_back();
-        if (met.size() >= static_cast<std::size_t>(Tree::kMaxNodes)) return false;
-        const int at = static_cast<int>(met.size());
-        met.push_back(n);
-        parentAt.push_back(parent);
-        // A leaf without a leaf number is refused by build, as is any number out of range.
+    std::vector<int> parentAt;
+    if (!LinkedPreorder(tree.GetRoot(), Tree::kMaxNodes, met, parentAt)) return false;
+    // A leaf without a leaf number is refused by build, as is any number out of range.
+    std::vector<int> leafNumberAt;
+    leafNumberAt.reserve(met.size());
+    for (const Node* n : met)
         leafNumberAt.push_back(n->GetChild() ? 0
                                              : (n->GetLeafNumber() != 0 ? n->GetLeafNumber() : -1));
-        children.clear();
-        for (const Node* c = n->GetChild(); c; c = c->GetSibling())
-            children.push_back(c);
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            stack.emplace_back(*c, at);
-    }
     std::vector<int> number;
     if (!build(parentAt, leafNumberAt, number)) {
         *this = SpeciesShape();

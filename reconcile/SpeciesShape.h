@@ -40,8 +40,10 @@ public:
     int Parent(int k) const { return parent_[k]; }
     int FirstChild(int k) const { return firstChild_[k]; }
     int NextSibling(int k) const { return nextSibling_[k]; }
-    /// The second child of a node of two children.
-    int SecondChild(int k) const { return nextSibling_[firstChild_[k]]; }
+    /// The other child of k's parent, which has two children.
+    int Sibling(int k) const {
+        return firstChild_[parent_[k]] == k ? nextSibling_[k] : firstChild_[parent_[k]];
+    }
     bool IsLeaf(int k) const { return k < leaves_; }
     /// The label number of leaf k (its species number in the tree's label table).
     int LabelNumber(int leaf) const { return labelNumber_[leaf]; }
