@@ -323,7 +323,6 @@ StudyResult BuildStudy(const std::string& speciesFile, const std::vector<PlainTr
         blocks << "\t\t;\n\tTREE " << WordOrQuoted(tree.name.empty() ? "gene_tree" : tree.name)
                << " = " << TreeDescription(tree) << ";\nENDBLOCK;\n\n";
         ++result.families;
-        ++result.geneTrees;
     }
     if (!result.problems.empty()) return result;
 

@@ -60,8 +60,7 @@ struct StudyResult {
     std::string text;                  // empty on failure
     std::vector<std::string> problems; // one line each: file, tree and gene named
     int rootedTrees = 0;
-    int families = 0;
-    int geneTrees = 0;
+    int families = 0; // one gene tree each
 };
 
 /// The gene families of a set of tree files: one family per file holding one tree, one

@@ -107,7 +107,7 @@ int New(const NewOptions& o) {
         return kExitFailure;
     }
     if (o.rootGeneTrees)
-        std::cerr << "qnl: rooted " << study.rootedTrees << " of " << study.geneTrees
+        std::cerr << "qnl: rooted " << study.rootedTrees << " of " << study.families
                   << " gene trees on the edge of fewest duplications and losses\n";
     if (!WriteTextOutput(o.output, text)) return kExitFailure;
     if (o.output.empty()) return 0;
