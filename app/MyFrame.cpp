@@ -504,8 +504,7 @@ bool MyFrame::CloseWindow(VWindow* window) {
     }
     if (window->ClosesDocument() || document->Views().size() == 1) return CloseDocument(document);
     if (window->QueryClose() == VWindow::CloseQuery::kKeepOpen) return false;
-    document->RemoveView(window);
-    RemoveWindow(window);
+    document->CloseView(window);
     return true;
 }
 
