@@ -1,5 +1,6 @@
 #include "ProgressDialog.h"
 
+#include "Beep.h"
 #include "UserPrompts.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void ProgressDialog::WaitForOK() {
     ShowValues();
     waiting_ = true;
     stop_->setText(QStringLiteral("OK"));
-    QApplication::beep();
+    Beep();
     Prompts().Exec(*this);
 }
 
