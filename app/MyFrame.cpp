@@ -108,7 +108,8 @@ void MyFrame::BuildMenus() {
             }
             action->setStatusTip(QString::fromLatin1(entry.hint));
             const int id = entry.id;
-            action->setCheckable((id >= kCmdPlain && id <= kCmdSize14 && id != 124 && id != 125) ||
+            action->setCheckable(id == kCmdPlain || id == kCmdBold || id == kCmdItalic ||
+                                 FontSizeOfCommand(id) != 0 ||
                                  (id >= kCmdDuplicationsAndLosses && id <= kCmdDeepCoalescences));
             connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
             actions_[id] = action;
@@ -165,6 +166,12 @@ std::vector<VWindow*> MyFrame::WindowList() const {
         windows.push_back(window);
     }
     return windows;
+}
+
+VWindow* MyFrame::ListedWindow(int id) const {
+    const std::vector<VWindow*> windows = WindowList();
+    const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
+    return i < windows.size() ? windows[i] : nullptr;
 }
 
 void MyFrame::RebuildWindowList() {
@@ -228,10 +235,8 @@ CommandState MyFrame::FrameState(int id) const {
     }
     default:
         if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
-            const std::vector<VWindow*> windows = WindowList();
-            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
-            return i < windows.size() ? CommandState::Checked(windows[i] == window)
-                                      : CommandState();
+            const VWindow* listed = ListedWindow(id);
+            return listed != nullptr ? CommandState::Checked(listed == window) : CommandState();
         }
         if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile)
             return CommandState::Enabled(id - kCmdFirstRecentFile < recent_.Files().size());
@@ -331,9 +336,7 @@ bool MyFrame::FrameCommand(int id) {
         return true;
     default:
         if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
-            const std::vector<VWindow*> windows = WindowList();
-            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
-            if (i < windows.size()) ActivateWindow(windows[i]);
+            if (VWindow* listed = ListedWindow(id)) ActivateWindow(listed);
             return true;
         }
         if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile) {

@@ -92,6 +92,8 @@ private:
     void BuildMenus();
     void RebuildRecentFiles();
     void RebuildWindowList();
+    /// The window of Window-list command id, or null when the list is shorter.
+    VWindow* ListedWindow(int id) const;
     void WindowActivated();
     bool FrameCommand(int id);
     CommandState FrameState(int id) const;
