@@ -94,6 +94,8 @@ protected:
 private:
     class Canvas;
     friend class Canvas;
+    /// Draw(r) on the port's current target, starting in the window's font and black.
+    void DrawInViewFont(VRect r);
     void DrawForPaper(VRect r);
     bool PrintPages(VPort& port);
     FontStyle ViewStyle() const;
