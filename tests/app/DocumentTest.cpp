@@ -248,6 +248,44 @@ private slots:
         QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{4});
     }
 
+    void aRecentFileThatIsGoneIsDroppedFromTheList() {
+        AppUnderTest app;
+        const QString path = folder_->filePath(QStringLiteral("gone.qnl"));
+        QVERIFY(WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+        app.prompts.openFiles << path;
+        app.prompts.choices << 0;
+        app.Command(kCmdOpen);
+        QCOMPARE(app.Frame().Recent().Files(), QStringList{path});
+        QVERIFY(QFile::remove(path));
+        app.Command(kCmdFirstRecentFile);
+        QCOMPARE(QString::fromStdString(app.boxes.shown.back()),
+                 QStringLiteral("\"%1\" no longer exists.").arg(path));
+        QVERIFY(app.Frame().Recent().Files().isEmpty());
+        QVERIFY(Preferences().ReadRecentFiles().isEmpty());
+        QVERIFY(!app.Frame().StateOf(kCmdFirstRecentFile).enabled);
+        QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{1});
+    }
+
+    void saveAsTextWritesTheWindowsTextOrSaysWhyNot() {
+        AppUnderTest app; // the log is the active window
+        const QString path = folder_->filePath(QStringLiteral("log.txt"));
+        app.prompts.saveFiles << path;
+        app.Command(kCmdSaveAsText);
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(saved, app.LogText().toUtf8());
+        QVERIFY(app.boxes.shown.empty());
+        {
+            FullDisk full(16);
+            app.prompts.saveFiles << path;
+            app.Command(kCmdSaveAsText);
+        }
+        QCOMPARE(FileBytes(path), saved);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const QString said = QString::fromStdString(app.boxes.shown.back());
+        QVERIFY2(said.startsWith(QStringLiteral("\"%1\" was not saved: ").arg(path)),
+                 qPrintable(said));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> folder_;
 };
