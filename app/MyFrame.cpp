@@ -77,8 +77,8 @@ MyFrame::~MyFrame() {
 
 void MyFrame::BuildMenus() {
     std::map<QString, QMenu*> menus;
-    for (const char* name : MenuNames())
-        menus[QString::fromLatin1(name)] = menuBar()->addMenu(MenuTitle(name));
+    for (const MenuName& menu : Menus())
+        menus[QString::fromLatin1(menu.name)] = menuBar()->addMenu(QString::fromLatin1(menu.title));
     fileMenu_ = menus[QStringLiteral("File")];
     windowMenu_ = menus[QStringLiteral("Window")];
     std::map<QString, QMenu*> submenus;
