@@ -155,20 +155,16 @@ int QuenlithDoc::Open(const QString& fileName) {
     if (mode < 0) return 1;
     Log() << "Open \"" << fileName.toStdString() << "\"\n";
 
+    const bool asText = mode == 1;
     std::string text;
     QString why;
-    if (mode == 1) {
-        if (!ReadFileText(fileName, TextKind::kAny, text, why)) {
-            ReportError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, why));
-            return 1;
-        }
-        CreateEditor(Title(), FromUtf8(text));
-        return 0;
-    }
-
-    if (!ReadFileText(fileName, TextKind::kProject, text, why)) {
+    if (!ReadFileText(fileName, asText ? TextKind::kAny : TextKind::kProject, text, why)) {
         ReportError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, why));
         return 1;
+    }
+    if (asText) {
+        CreateEditor(Title(), FromUtf8(text));
+        return 0;
     }
     const int err = ReadProject(text, LocalPath(fileName));
     if (err == 0) {
