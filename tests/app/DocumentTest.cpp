@@ -95,6 +95,23 @@ private slots:
         QVERIFY(!app.LogText().contains(QStringLiteral("Open \"")));
     }
 
+    void aFileThatCannotBeReadIsSaidAndOpensNothing() {
+        AppUnderTest app;
+        const QString missing = folder_->filePath(QStringLiteral("missing.qnl"));
+        for (int mode : {0, 1}) { // as trees, in the editor
+            app.prompts.openFiles << missing;
+            app.prompts.choices << mode;
+            app.Command(kCmdOpen);
+            const QString said = QString::fromStdString(app.boxes.shown.back());
+            QVERIFY2(said.startsWith(QStringLiteral("Cannot read \"%1\": ").arg(missing)),
+                     qPrintable(said));
+            QVERIFY(LogHas(app, QStringLiteral("*** Error: %1 ***").arg(said)));
+        }
+        QVERIFY(app.Windows<GeneTangleView>().empty());
+        QVERIFY(app.Windows<CPEditWindow>().empty());
+        QVERIFY(app.Frame().Recent().Files().isEmpty());
+    }
+
     void aProjectThatCannotBeReadOpensInTheEditorAtItsError() {
         AppUnderTest app;
         app.prompts.openFiles << TestData(kBadProject);
