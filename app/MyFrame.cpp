@@ -524,6 +524,10 @@ bool MyFrame::CloseAllDocuments() {
 
 void MyFrame::AddRecentFile(const QString& path) {
     recent_.Add(QFileInfo(path).absoluteFilePath());
+    RecentFilesChanged();
+}
+
+void MyFrame::RecentFilesChanged() {
     preferences_.WriteRecentFiles(recent_.Files());
     RebuildRecentFiles();
     UpdateCommands();
@@ -542,8 +546,7 @@ void MyFrame::OpenRecentFile(int index) {
     if (!QFileInfo::exists(path)) {
         ShowError(QStringLiteral("\"%1\" no longer exists.").arg(path).toStdString());
         recent_.Remove(path);
-        preferences_.WriteRecentFiles(recent_.Files());
-        RebuildRecentFiles();
+        RecentFilesChanged();
         return;
     }
     OpenFile(path);
