@@ -156,8 +156,8 @@ private slots:
 
     void cancellingTheSaveQuestionExecutesNothing() {
         AppUnderTest app;
-        const QString path = folder_->filePath(QStringLiteral("edited.qnl"));
-        QVERIFY(WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+        const QString path = CopyOfGoodProject(QStringLiteral("edited.qnl"));
+        QVERIFY(!path.isEmpty());
         app.prompts.openFiles << path;
         app.prompts.choices << 1;
         app.Command(kCmdOpen);
@@ -246,9 +246,8 @@ private slots:
         AppUnderTest app;
         QStringList paths;
         for (const char* name : {"a.qnl", "b.qnl", "c.qnl"}) {
-            paths << folder_->filePath(QString::fromLatin1(name));
-            QVERIFY(
-                WriteBytes(paths.back(), FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+            paths << CopyOfGoodProject(QString::fromLatin1(name));
+            QVERIFY(!paths.back().isEmpty());
             app.prompts.openFiles << paths.back();
             app.prompts.choices << 0;
             app.Command(kCmdOpen);
@@ -267,8 +266,8 @@ private slots:
 
     void aRecentFileThatIsGoneIsDroppedFromTheList() {
         AppUnderTest app;
-        const QString path = folder_->filePath(QStringLiteral("gone.qnl"));
-        QVERIFY(WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+        const QString path = CopyOfGoodProject(QStringLiteral("gone.qnl"));
+        QVERIFY(!path.isEmpty());
         app.prompts.openFiles << path;
         app.prompts.choices << 0;
         app.Command(kCmdOpen);
@@ -304,6 +303,14 @@ private slots:
     }
 
 private:
+    // A copy of a good project in the test's folder, to change or lose; its path.
+    QString CopyOfGoodProject(const QString& name) const {
+        const QString path = folder_->filePath(name);
+        return WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl"))))
+                   ? path
+                   : QString();
+    }
+
     std::unique_ptr<QTemporaryDir> folder_;
 };
 
