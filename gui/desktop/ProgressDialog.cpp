@@ -83,12 +83,6 @@ void ProgressDialog::SetText(std::string_view text) {
     message_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ProgressDialog::SetFieldLabel(int field, const QString& label) {
-    if (field < 0 || field >= kFields) return;
-    fieldLabels_[field]->setText(label);
-    used_[field] = true;
-}
-
 void ProgressDialog::ShowValues() {
     meter_->setRange(0, range_);
     meter_->setValue(std::clamp(position_, 0, range_));

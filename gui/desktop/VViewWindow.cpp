@@ -6,8 +6,6 @@
 #include "PortTarget.h"
 #include "PrintPages.h"
 #include "QtBackend.h"
-#include "VDocument.h"
-#include "VFrame.h"
 #include "VMultipagePreview.h"
 #include "VPort.h"
 #include "WindowPicture.h"
@@ -15,9 +13,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -42,13 +43,6 @@ public:
     void DrawNow() {
         cache_ = QPixmap();
         EnsureCache();
-        update();
-    }
-
-    void DrawOver(const std::function<void(VPort&)>& draw) {
-        EnsureCache();
-        QPainter painter(&cache_);
-        ThroughPort(painter, draw);
         update();
     }
 
@@ -121,19 +115,11 @@ void VViewWindow::RedrawNow() {
     canvas_->DrawNow();
 }
 
-void VViewWindow::DrawOnWindow(const std::function<void(VPort&)>& draw) {
-    canvas_->DrawOver(draw);
-}
-
 void VViewWindow::UpdateOverlay() {
     canvas_->update();
 }
 
 void VViewWindow::DrawOverlay(VPort&) {}
-
-VRect VViewWindow::DrawingRect() const {
-    return VRect(0, 0, canvas_->width(), canvas_->height());
-}
 
 QWidget* VViewWindow::DrawingArea() const {
     return canvas_;
