@@ -1,8 +1,5 @@
 #include "CommandTable.h"
 
-#include <array>
-#include <cstring>
-
 namespace {
 
 using enum MenuRow;
@@ -135,10 +132,9 @@ constexpr CommandEntry kTable[] = {
 
 #undef SEPARATOR
 
-constexpr std::array<const char*, 8> kMenus = {"File", "Edit",     "Style",  "Internet",
-                                               "Gene", "Analysis", "Window", "Help"};
-constexpr std::array<const char*, 8> kMenuTitles = {"&File", "&Edit",     "&Style",  "&Internet",
-                                                    "&Gene", "&Analysis", "&Window", "&Help"};
+constexpr MenuName kMenus[] = {
+    {"File", "&File"}, {"Edit", "&Edit"},         {"Style", "&Style"},   {"Internet", "&Internet"},
+    {"Gene", "&Gene"}, {"Analysis", "&Analysis"}, {"Window", "&Window"}, {"Help", "&Help"}};
 
 } // namespace
 
@@ -146,14 +142,8 @@ std::span<const CommandEntry> CommandTable() {
     return kTable;
 }
 
-std::span<const char* const> MenuNames() {
+std::span<const MenuName> Menus() {
     return kMenus;
-}
-
-QString MenuTitle(const char* menu) {
-    for (std::size_t i = 0; i < kMenus.size(); ++i)
-        if (std::strcmp(kMenus[i], menu) == 0) return QString::fromLatin1(kMenuTitles[i]);
-    return QString::fromLatin1(menu);
 }
 
 QString CommandHint(int id) {

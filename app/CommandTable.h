@@ -29,9 +29,14 @@ struct CommandEntry {
 
 /// The whole menu bar: 8 menus, every command with its number, text, accelerator and hint.
 std::span<const CommandEntry> CommandTable();
-/// The menus in order, with their mnemonics ("&File"), and a menu's title by name.
-std::span<const char* const> MenuNames();
-QString MenuTitle(const char* menu);
+/// A menu of the menu bar: the name the table's rows give it ("File") and its title with
+/// its mnemonic ("&File").
+struct MenuName {
+    const char* name;
+    const char* title;
+};
+/// The menus in order.
+std::span<const MenuName> Menus();
 /// The status-line hint of any command, also those without a menu entry (142) and the
 /// entries of the lists; empty for an unknown id.
 QString CommandHint(int id);

@@ -65,10 +65,6 @@ CPTreeEditView* CPEditWindow::EditSelectedTree() {
     return editor;
 }
 
-CPTreeEditView* CPEditWindow::LinkedEditor() const {
-    return static_cast<CPTreeEditView*>(treeEditor_.data());
-}
-
 void CPEditWindow::OnLinkEnding(const std::string* description) {
     treeEditor_ = nullptr;
     SetEditingLocked(false);

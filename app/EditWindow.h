@@ -28,8 +28,6 @@ public:
     /// Edit tree on the selection: the tree editor, or null after telling the user why the
     /// selection is no tree.
     CPTreeEditView* EditSelectedTree();
-    /// The tree editor opened on this text, while it is open.
-    CPTreeEditView* LinkedEditor() const;
 
 private:
     void OnLinkEnding(const std::string* description);

@@ -1,7 +1,6 @@
 #include "LogWindow.h"
 
 #include "CommandIds.h"
-#include "VFrame.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -44,8 +43,7 @@ void CPLogWindow::closeEvent(QCloseEvent* event) {
 
 CPLogWindow* CPLogDoc::New() {
     auto* log = new CPLogWindow;
-    AddView(log);
-    Frame().AddWindow(log);
+    OpenView(log);
     SetLogSink(log);
     return log;
 }

@@ -28,7 +28,6 @@ public:
 
     MyFrame& Frame() const { return *frame_; }
     CPLogWindow& Log() const { return *log_; }
-    Preferences& Prefs() { return preferences_; }
 
 private:
     Preferences preferences_;

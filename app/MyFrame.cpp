@@ -77,8 +77,8 @@ MyFrame::~MyFrame() {
 
 void MyFrame::BuildMenus() {
     std::map<QString, QMenu*> menus;
-    for (const char* name : MenuNames())
-        menus[QString::fromLatin1(name)] = menuBar()->addMenu(MenuTitle(name));
+    for (const MenuName& menu : Menus())
+        menus[QString::fromLatin1(menu.name)] = menuBar()->addMenu(QString::fromLatin1(menu.title));
     fileMenu_ = menus[QStringLiteral("File")];
     windowMenu_ = menus[QStringLiteral("Window")];
     std::map<QString, QMenu*> submenus;
@@ -108,7 +108,8 @@ void MyFrame::BuildMenus() {
             }
             action->setStatusTip(QString::fromLatin1(entry.hint));
             const int id = entry.id;
-            action->setCheckable((id >= kCmdPlain && id <= kCmdSize14 && id != 124 && id != 125) ||
+            action->setCheckable(id == kCmdPlain || id == kCmdBold || id == kCmdItalic ||
+                                 FontSizeOfCommand(id) != 0 ||
                                  (id >= kCmdDuplicationsAndLosses && id <= kCmdDeepCoalescences));
             connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
             actions_[id] = action;
@@ -165,6 +166,12 @@ std::vector<VWindow*> MyFrame::WindowList() const {
         windows.push_back(window);
     }
     return windows;
+}
+
+VWindow* MyFrame::ListedWindow(int id) const {
+    const std::vector<VWindow*> windows = WindowList();
+    const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
+    return i < windows.size() ? windows[i] : nullptr;
 }
 
 void MyFrame::RebuildWindowList() {
@@ -228,10 +235,8 @@ CommandState MyFrame::FrameState(int id) const {
     }
     default:
         if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
-            const std::vector<VWindow*> windows = WindowList();
-            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
-            return i < windows.size() ? CommandState::Checked(windows[i] == window)
-                                      : CommandState();
+            const VWindow* listed = ListedWindow(id);
+            return listed != nullptr ? CommandState::Checked(listed == window) : CommandState();
         }
         if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile)
             return CommandState::Enabled(id - kCmdFirstRecentFile < recent_.Files().size());
@@ -331,9 +336,7 @@ bool MyFrame::FrameCommand(int id) {
         return true;
     default:
         if (id >= kCmdFirstWindow && id <= kCmdLastWindow) {
-            const std::vector<VWindow*> windows = WindowList();
-            const std::size_t i = static_cast<std::size_t>(id - kCmdFirstWindow);
-            if (i < windows.size()) ActivateWindow(windows[i]);
+            if (VWindow* listed = ListedWindow(id)) ActivateWindow(listed);
             return true;
         }
         if (id >= kCmdFirstRecentFile && id <= kCmdLastRecentFile) {
@@ -504,8 +507,7 @@ bool MyFrame::CloseWindow(VWindow* window) {
     }
     if (window->ClosesDocument() || document->Views().size() == 1) return CloseDocument(document);
     if (window->QueryClose() == VWindow::CloseQuery::kKeepOpen) return false;
-    document->RemoveView(window);
-    RemoveWindow(window);
+    document->CloseView(window);
     return true;
 }
 
@@ -522,6 +524,10 @@ bool MyFrame::CloseAllDocuments() {
 
 void MyFrame::AddRecentFile(const QString& path) {
     recent_.Add(QFileInfo(path).absoluteFilePath());
+    RecentFilesChanged();
+}
+
+void MyFrame::RecentFilesChanged() {
     preferences_.WriteRecentFiles(recent_.Files());
     RebuildRecentFiles();
     UpdateCommands();
@@ -540,8 +546,7 @@ void MyFrame::OpenRecentFile(int index) {
     if (!QFileInfo::exists(path)) {
         ShowError(QStringLiteral("\"%1\" no longer exists.").arg(path).toStdString());
         recent_.Remove(path);
-        preferences_.WriteRecentFiles(recent_.Files());
-        RebuildRecentFiles();
+        RecentFilesChanged();
         return;
     }
     OpenFile(path);

@@ -91,7 +91,11 @@ protected:
 private:
     void BuildMenus();
     void RebuildRecentFiles();
+    /// Keeps the changed recent-file list in the preferences and shows it in the menu.
+    void RecentFilesChanged();
     void RebuildWindowList();
+    /// The window of Window-list command id, or null when the list is shorter.
+    VWindow* ListedWindow(int id) const;
     void WindowActivated();
     bool FrameCommand(int id);
     CommandState FrameState(int id) const;

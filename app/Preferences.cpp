@@ -11,6 +11,8 @@ namespace {
 
 const char* const kStartup = "Startup";
 const char* const kRecentFiles = "Recent Files";
+const char* const kBlastUrl = "BLAST/URL";
+const char* const kHelpUrl = "Help/Contents";
 
 } // namespace
 
@@ -18,7 +20,7 @@ Preferences::Preferences() : settings_(QStringLiteral("Tarnwick"), QStringLitera
 
 void Preferences::SetDefaults() {
     // The help page is not stored: its default follows the program wherever it is.
-    if (!settings_.contains(QStringLiteral("BLAST/URL"))) SetBlastUrl(kDefaultBlastUrl);
+    if (!settings_.contains(kBlastUrl)) SetBlastUrl(kDefaultBlastUrl);
 }
 
 Preferences::Startup Preferences::ReadStartup() const {
@@ -69,20 +71,19 @@ void Preferences::WriteRecentFiles(const QStringList& files) {
 }
 
 QString Preferences::BlastUrl() const {
-    return settings_.value(QStringLiteral("BLAST/URL"), QString::fromLatin1(kDefaultBlastUrl))
-        .toString();
+    return settings_.value(kBlastUrl, QString::fromLatin1(kDefaultBlastUrl)).toString();
 }
 
 void Preferences::SetBlastUrl(const QString& url) {
-    settings_.setValue(QStringLiteral("BLAST/URL"), url);
+    settings_.setValue(kBlastUrl, url);
 }
 
 QString Preferences::HelpUrl() const {
-    return settings_.value(QStringLiteral("Help/Contents"), DefaultHelpUrl()).toString();
+    return settings_.value(kHelpUrl, DefaultHelpUrl()).toString();
 }
 
 void Preferences::SetHelpUrl(const QString& url) {
-    settings_.setValue(QStringLiteral("Help/Contents"), url);
+    settings_.setValue(kHelpUrl, url);
 }
 
 QString Preferences::DefaultHelpUrl() {

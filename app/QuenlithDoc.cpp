@@ -1,6 +1,5 @@
 #include "QuenlithDoc.h"
 
-#include "AtomicFile.h"
 #include "BlastImport.h"
 #include "BlastImportStatus.h"
 #include "EditWindow.h"
@@ -82,16 +81,14 @@ CPEditWindow* QuenlithDoc::CreateEditor(const QString& title, const QString& tex
     editor->SetTitle(title);
     editor->SetText(text);
     editor->ClearDirty();
-    AddView(editor);
-    Frame().AddWindow(editor);
+    OpenView(editor);
     return editor;
 }
 
 void QuenlithDoc::CreateProjectWindows() {
     auto* tangle = new GeneTangleView(&project_);
     tangle->SetTitle(Title());
-    AddView(tangle);
-    Frame().AddWindow(tangle);
+    OpenView(tangle);
     const int windows = std::min(project_.GetNumBlocks(), ReconcileProject::kBlocksWithWindows);
     for (int i = 0; i < windows; ++i)
         AddGeneWindow(i, tangle);
@@ -100,8 +97,7 @@ void QuenlithDoc::CreateProjectWindows() {
 GeneReconcileView* QuenlithDoc::AddGeneWindow(int i, GeneTangleView* tangle) {
     auto* gene = new GeneReconcileView(&project_, project_.GetAssociateBlock(i), tangle);
     gene->SetTitle(QString::fromStdString(project_.GetAssociateBlockTitle(i)));
-    AddView(gene);
-    Frame().AddWindow(gene);
+    OpenView(gene);
     return gene;
 }
 
@@ -119,11 +115,6 @@ GeneReconcileView* QuenlithDoc::CreateGeneWindow(int i, GeneTangleView* tangle) 
     GeneReconcileView* gene = AddGeneWindow(i, tangle);
     gene->SetClosable();
     return gene;
-}
-
-void QuenlithDoc::ReportError(const QString& message) {
-    Log() << "*** Error: " << message.toStdString() << " ***\n";
-    ShowError(message.toStdString());
 }
 
 int QuenlithDoc::New() {
@@ -164,20 +155,16 @@ int QuenlithDoc::Open(const QString& fileName) {
     if (mode < 0) return 1;
     Log() << "Open \"" << fileName.toStdString() << "\"\n";
 
+    const bool asText = mode == 1;
     std::string text;
     QString why;
-    if (mode == 1) {
-        if (!ReadFileText(fileName, TextKind::kAny, text, why)) {
-            ReportError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, why));
-            return 1;
-        }
-        CreateEditor(Title(), FromUtf8(text));
-        return 0;
-    }
-
-    if (!ReadFileText(fileName, TextKind::kProject, text, why)) {
+    if (!ReadFileText(fileName, asText ? TextKind::kAny : TextKind::kProject, text, why)) {
         ReportError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, why));
         return 1;
+    }
+    if (asText) {
+        CreateEditor(Title(), FromUtf8(text));
+        return 0;
     }
     const int err = ReadProject(text, LocalPath(fileName));
     if (err == 0) {
@@ -234,8 +221,7 @@ int QuenlithDoc::Execute(CPEditWindow* editor) {
         SelectError(*editor, text);
         return err;
     }
-    RemoveView(editor);
-    Frame().RemoveWindow(editor);
+    CloseView(editor);
     CreateProjectWindows();
     // The project came from text that is not on disk: closing must still ask.
     SetModified(unsaved);

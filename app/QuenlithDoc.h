@@ -57,8 +57,6 @@ private:
     /// The species-tree window, then a gene-tree window for each of the first blocks.
     void CreateProjectWindows();
     GeneReconcileView* AddGeneWindow(int i, GeneTangleView* tangle);
-    /// Shows and logs a reading error.
-    void ReportError(const QString& message);
     int ReadProject(std::string& text, const std::string& path);
     /// Selects in editor what the failed read of text pointed at.
     void SelectError(CPEditWindow& editor, const std::string& text);

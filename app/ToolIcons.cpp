@@ -1,7 +1,8 @@
 #include "ToolIcons.h"
 
+#include "IconCanvas.h"
+
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -19,8 +20,7 @@ void DrawTree(QPainter& p) {
 }
 
 template <typename Draw> QIcon Icon(Draw draw) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconCanvas(kSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);

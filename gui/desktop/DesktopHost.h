@@ -30,7 +30,6 @@ public:
     ~DesktopHost() override;
     static DesktopHost* Instance();
 
-    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
     QPrinter& Printer() { return *printer_; }
 
     const VFont* ChooseFont(const VFont* current) override;

@@ -1,13 +1,12 @@
 #include "DesktopMessageBoxes.h"
 
+#include "LineFeeds.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 QString DialogText(std::string_view text) {
-    QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return result;
+    return WithLineFeeds(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 QWidget* DesktopMessageBoxes::Parent() const {

@@ -1,8 +1,8 @@
 #include "FindDialog.h"
 
+#include "Beep.h"
 #include "VTextWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,7 +73,7 @@ QTextDocument::FindFlags FindDialog::Flags() const {
 
 void FindDialog::Report(const QString& text) {
     result_->setText(text);
-    if (!text.isEmpty()) QApplication::beep();
+    if (!text.isEmpty()) Beep();
 }
 
 bool FindDialog::FindAgain() {

@@ -1,5 +1,6 @@
 #include "ProgressDialog.h"
 
+#include "Beep.h"
 #include "UserPrompts.h"
 
 #include <QApplication>
@@ -82,12 +83,6 @@ void ProgressDialog::SetText(std::string_view text) {
     message_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ProgressDialog::SetFieldLabel(int field, const QString& label) {
-    if (field < 0 || field >= kFields) return;
-    fieldLabels_[field]->setText(label);
-    used_[field] = true;
-}
-
 void ProgressDialog::ShowValues() {
     meter_->setRange(0, range_);
     meter_->setValue(std::clamp(position_, 0, range_));
@@ -122,7 +117,7 @@ void ProgressDialog::WaitForOK() {
     ShowValues();
     waiting_ = true;
     stop_->setText(QStringLiteral("OK"));
-    QApplication::beep();
+    Beep();
     Prompts().Exec(*this);
 }
 

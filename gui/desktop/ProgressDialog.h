@@ -63,8 +63,6 @@ public:
     /// Once kServiceMs have passed since the dialog was last serviced.
     bool ServiceDue() const override;
 
-    /// Names a numeric field ("Trees:"); a field is shown once it is named or set.
-    void SetFieldLabel(int field, const QString& label);
     /// Asks the run to stop, as the Stop button does.
     void RequestStop() { stopped_ = true; }
     bool WasStopped() const { return stopped_; }

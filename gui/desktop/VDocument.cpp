@@ -56,12 +56,20 @@ void VDocument::RemoveView(VWindow* view) {
     view->SetDocument(nullptr);
 }
 
+void VDocument::OpenView(VWindow* view) {
+    AddView(view);
+    frame_.AddWindow(view);
+}
+
+void VDocument::CloseView(VWindow* view) {
+    RemoveView(view);
+    frame_.RemoveWindow(view);
+}
+
 void VDocument::CloseViews() {
     const std::vector<VWindow*> views = views_;
-    for (VWindow* view : views) {
-        RemoveView(view);
-        frame_.RemoveWindow(view);
-    }
+    for (VWindow* view : views)
+        CloseView(view);
 }
 
 bool VDocument::IsModified() const {
@@ -82,6 +90,11 @@ bool VDocument::SaveTo(const std::string& path, QString& why) {
     return false;
 }
 
+void VDocument::ReportError(const QString& message) {
+    Log() << "*** Error: " << message.toStdString() << " ***\n";
+    ShowError(message.toStdString());
+}
+
 bool VDocument::SaveToFile(const QString& path) {
     QString why;
     bool saved = false;
@@ -93,11 +106,8 @@ bool VDocument::SaveToFile(const QString& path) {
         saved = SaveTo(LocalPath(path), why);
     }
     if (!saved) {
-        const QString message =
-            QStringLiteral("\"%1\" was not saved: %2.\nNothing on disk was changed.")
-                .arg(path, why);
-        Log() << "*** Error: " << message.toStdString() << " ***\n";
-        ShowError(message.toStdString());
+        ReportError(QStringLiteral("\"%1\" was not saved: %2.\nNothing on disk was changed.")
+                        .arg(path, why));
         return false;
     }
     modified_ = false;
@@ -137,8 +147,7 @@ bool VDocument::CloseViewsWithWorkOfTheirOwn() {
         case VWindow::CloseQuery::kKeepOpen:
             return false;
         case VWindow::CloseQuery::kClose:
-            RemoveView(view);
-            frame_.RemoveWindow(view);
+            CloseView(view);
             break;
         case VWindow::CloseQuery::kNothingToAsk:
             break;

@@ -45,6 +45,10 @@ public:
     const std::vector<VWindow*>& Views() const { return views_; }
     void AddView(VWindow* view);
     void RemoveView(VWindow* view);
+    /// Adds view to the document and shows it in the frame, where it becomes active.
+    void OpenView(VWindow* view);
+    /// Takes view off the document and off the frame.
+    void CloseView(VWindow* view);
     /// Takes every window of the document off the frame.
     void CloseViews();
 
@@ -71,6 +75,9 @@ protected:
     void SetFileType(const QString& filter, const QString& extension);
     /// After a save under a new name: windows titled with the old title take the new one.
     virtual void FileNameChanged(const QString& oldTitle);
+
+    /// Shows message in a message box and logs it as "*** Error: MESSAGE ***".
+    static void ReportError(const QString& message);
 
     /// The first step of CanClose; false when a window is to stay open.
     bool CloseViewsWithWorkOfTheirOwn();

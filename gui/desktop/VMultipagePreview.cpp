@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "DesktopHost.h"
+#include "PictureTarget.h"
 #include "Previewable.h"
 
 #include <QComboBox>
@@ -12,12 +13,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kLargestPicture = 32767;
-
-} // namespace
-
 QPrinter& PreviewPrinter() {
     if (DesktopHost* host = DesktopHost::Instance()) return host->Printer();
     static QPrinter fallback(QPrinter::HighResolution);
@@ -27,7 +22,7 @@ QPrinter& PreviewPrinter() {
 }
 
 QStringList VMultipagePreview::PageChoices(int pageHeight) {
-    const int n = pageHeight > 0 ? kLargestPicture / pageHeight : 0;
+    const int n = pageHeight > 0 ? PictureTarget::kMaxSide / pageHeight : 0;
     QStringList choices{QStringLiteral("1")};
     for (int pages = 2; pages <= n - 1; ++pages)
         choices << QString::number(pages);

@@ -4,6 +4,7 @@
 #include "DesktopHost.h"
 #include "FindDialog.h"
 #include "FontStyle.h"
+#include "LineFeeds.h"
 #include "UserPrompts.h"
 #include "VMultipagePreview.h"
 
@@ -25,12 +26,6 @@
 #include <QVBoxLayout>
 
 #include <ostream>
-
-QString WithLineFeeds(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 VTextWindow::VTextWindow(QWidget* parent) : VWindow(parent), editor_(new QPlainTextEdit(this)) {
     auto* layout = new QVBoxLayout(this);

@@ -84,7 +84,4 @@ private:
     int tabWidth_ = 8;
 };
 
-/// text with every carriage return line end (CR LF or CR alone) made a line feed.
-QString WithLineFeeds(QString text);
-
 #endif

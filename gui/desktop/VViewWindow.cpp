@@ -6,8 +6,6 @@
 #include "PortTarget.h"
 #include "PrintPages.h"
 #include "QtBackend.h"
-#include "VDocument.h"
-#include "VFrame.h"
 #include "VMultipagePreview.h"
 #include "VPort.h"
 #include "WindowPicture.h"
@@ -15,9 +13,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -45,25 +46,12 @@ public:
         update();
     }
 
-    void DrawOver(const std::function<void(VPort&)>& draw) {
-        EnsureCache();
-        QPainter painter(&cache_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
-        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
-        draw(GetVPort());
-        update();
-    }
-
 protected:
     void paintEvent(QPaintEvent*) override {
         EnsureCache();
         QPainter painter(this);
         painter.drawPixmap(0, 0, cache_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
-        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
-        owner_.DrawOverlay(GetVPort());
+        ThroughPort(painter, [this](VPort& port) { owner_.DrawOverlay(port); });
     }
     void resizeEvent(QResizeEvent*) override { cache_ = QPixmap(); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -82,6 +70,14 @@ private:
         return VPoint{p.x(), p.y()};
     }
 
+    // Runs draw with the port pointed at painter, in window units over the whole area.
+    void ThroughPort(QPainter& painter, const std::function<void(VPort&)>& draw) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
+        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
+        draw(GetVPort());
+    }
+
     void EnsureCache() {
         const qreal ratio = devicePixelRatioF();
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
@@ -90,14 +86,9 @@ private:
         cache_.setDevicePixelRatio(ratio);
         cache_.fill(Qt::white);
         QPainter painter(&cache_);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        QtBackend backend(painter, logicalDpiY(), VRect(0, 0, width(), height()));
-        ScopedPortTarget target(GetVPort(), &backend, vDISPLAY);
-        GetVPort().SelectAFont(owner_.viewFont_);
-        GetVPort().Black();
-        VRect r(0, 0, width(), height());
-        owner_.Draw(r);
+        ThroughPort(painter,
+                    [this](VPort&) { owner_.DrawInViewFont(VRect(0, 0, width(), height())); });
     }
 
     VViewWindow& owner_;
@@ -124,19 +115,11 @@ void VViewWindow::RedrawNow() {
     canvas_->DrawNow();
 }
 
-void VViewWindow::DrawOnWindow(const std::function<void(VPort&)>& draw) {
-    canvas_->DrawOver(draw);
-}
-
 void VViewWindow::UpdateOverlay() {
     canvas_->update();
 }
 
 void VViewWindow::DrawOverlay(VPort&) {}
-
-VRect VViewWindow::DrawingRect() const {
-    return VRect(0, 0, canvas_->width(), canvas_->height());
-}
 
 QWidget* VViewWindow::DrawingArea() const {
     return canvas_;
@@ -225,12 +208,16 @@ void VViewWindow::SetNumberOfPages(int pages) {
     pages_ = std::max(1, pages);
 }
 
-void VViewWindow::DrawForPaper(VRect r) {
+void VViewWindow::DrawInViewFont(VRect r) {
     VPort& port = GetVPort();
-    printing_ = true;
     port.SelectAFont(viewFont_);
     port.Black();
     Draw(r);
+}
+
+void VViewWindow::DrawForPaper(VRect r) {
+    printing_ = true;
+    DrawInViewFont(r);
     printing_ = false;
 }
 

@@ -5,10 +5,6 @@
 #include "VGeometry.h"
 #include "VWindow.h"
 
-#include <QPixmap>
-
-#include <functional>
-
 struct FontStyle;
 class QLabel;
 class QToolBar;
@@ -42,13 +38,9 @@ public:
     /// Draws the window again at once, not when it is next painted: for a window whose
     /// mouse handling hit-tests what it drew last.
     void RedrawNow();
-    /// Draws on top of what the window shows, through the port pointed at the window (a
-    /// highlight, a rubber band); Redraw brings back the plain drawing.
-    void DrawOnWindow(const std::function<void(VPort&)>& draw);
     /// Paints the window again with what DrawOverlay draws now on top of the drawing.
     void UpdateOverlay();
-    /// The drawing area in window units, and its widget (which gets the mouse).
-    VRect DrawingRect() const;
+    /// The drawing area's widget (which gets the mouse).
     QWidget* DrawingArea() const;
 
     const VFont* ViewFont() const { return viewFont_; }
@@ -94,6 +86,8 @@ protected:
 private:
     class Canvas;
     friend class Canvas;
+    /// Draw(r) on the port's current target, starting in the window's font and black.
+    void DrawInViewFont(VRect r);
     void DrawForPaper(VRect r);
     bool PrintPages(VPort& port);
     FontStyle ViewStyle() const;

@@ -35,10 +35,6 @@ PictureArea PrinterPictureArea(int pages) {
 
 namespace {
 
-double ScaleFor(PictureFormat format, int dpi) {
-    return format == PictureFormat::Png ? QtPictureHost::PngScale(dpi) : 1.0;
-}
-
 void DrawInto(PictureTarget& picture, const PictureArea& area, const DrawFunction& draw) {
     ScopedPortTarget target(GetVPort(), picture.Backend(), vMETAFILE);
     VRect r(0, 0, area.width, area.height);
@@ -56,7 +52,7 @@ bool SavePictureFile(const QString& path, const PictureArea& area, const DrawFun
     }
     PictureTarget picture;
     if (!picture.Open(path, area.width, area.height, format, area.dpi,
-                      ScaleFor(format, area.dpi))) {
+                      QtPictureHost::RasterScale(format, area.dpi))) {
         why = picture.WriteResult() != AtomicWrite::kDone
                   ? QString::fromUtf8(AtomicWriteMessage(picture.WriteResult()))
                   : QStringLiteral("the picture is too large");
@@ -72,7 +68,7 @@ bool RenderPicture(PictureFormat format, const PictureArea& area, const DrawFunc
                    QByteArray& out) {
     PictureTarget picture;
     if (!picture.OpenInMemory(out, area.width, area.height, format, area.dpi,
-                              ScaleFor(format, area.dpi)))
+                              QtPictureHost::RasterScale(format, area.dpi)))
         return false;
     DrawInto(picture, area, draw);
     return picture.Close();

@@ -16,13 +16,11 @@
 
 namespace {
 
-// Keeps images within what QImage allocates comfortably and pages within PDF's limits.
-constexpr int kMaxSide = 32767;
 constexpr double kInchesPerMetre = 39.3700787;
 
 bool ValidRequest(int width, int height, int dpi, double rasterScale) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && dpi > 0 &&
-           rasterScale > 0.0 && rasterScale <= 1.0;
+    return width > 0 && height > 0 && width <= PictureTarget::kMaxSide &&
+           height <= PictureTarget::kMaxSide && dpi > 0 && rasterScale > 0.0 && rasterScale <= 1.0;
 }
 
 } // namespace

@@ -32,6 +32,10 @@ enum class PictureFormat { Png, Svg, Pdf };
 /// port. Needs a QGuiApplication.
 class PictureTarget {
 public:
+    /// The longest side of a picture in device pixels: keeps images within what QImage
+    /// allocates comfortably and pages within PDF's limits.
+    static constexpr int kMaxSide = 32767;
+
     explicit PictureTarget(VPort& port = GetVPort());
     ~PictureTarget(); // ends an open picture, writing it
     PictureTarget(const PictureTarget&) = delete;

@@ -22,8 +22,8 @@ public:
 QtPictureHost::QtPictureHost() = default;
 QtPictureHost::~QtPictureHost() = default;
 
-double QtPictureHost::PngScale(int dpi) {
-    return dpi > kPngDpi ? static_cast<double>(kPngDpi) / dpi : 1.0;
+double QtPictureHost::RasterScale(PictureFormat format, int dpi) {
+    return format == PictureFormat::Png && dpi > kPngDpi ? static_cast<double>(kPngDpi) / dpi : 1.0;
 }
 
 VPortBackend* QtPictureHost::BeginPicture(int pageWidth, int pageHeight, int pages, int dpi) {
@@ -43,8 +43,7 @@ bool QtPictureHost::EndPicture(const std::string& path, bool enhanced) {
     PictureFormat format;
     if (!PictureTarget::FormatForPath(file, format)) return false;
     PictureTarget picture;
-    const double scale = format == PictureFormat::Png ? PngScale(dpi_) : 1.0;
-    if (!picture.Open(file, width_, height_, format, dpi_, scale)) return false;
+    if (!picture.Open(file, width_, height_, format, dpi_, RasterScale(format, dpi_))) return false;
     recorder_->Replay(*picture.Backend());
     return picture.Close();
 }
@@ -52,8 +51,8 @@ bool QtPictureHost::EndPicture(const std::string& path, bool enhanced) {
 bool QtPictureHost::RenderLastPicture(PictureFormat format, QByteArray& out) const {
     if (!recorder_) return false;
     PictureTarget picture;
-    const double scale = format == PictureFormat::Png ? PngScale(dpi_) : 1.0;
-    if (!picture.OpenInMemory(out, width_, height_, format, dpi_, scale)) return false;
+    if (!picture.OpenInMemory(out, width_, height_, format, dpi_, RasterScale(format, dpi_)))
+        return false;
     recorder_->Replay(*picture.Backend());
     return picture.Close();
 }

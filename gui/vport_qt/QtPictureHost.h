@@ -29,8 +29,9 @@ public:
 
     /// The last picture recorded as the bytes of a file of format; false when there is none.
     bool RenderLastPicture(PictureFormat format, QByteArray& out) const;
-    /// Image pixels per unit for a PNG of a picture drawn at dpi.
-    static double PngScale(int dpi);
+    /// Image pixels per unit for a picture of format drawn at dpi: below 1 only for a PNG
+    /// drawn finer than kPngDpi.
+    static double RasterScale(PictureFormat format, int dpi);
 
 private:
     class Recorder;

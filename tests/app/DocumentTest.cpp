@@ -95,6 +95,23 @@ private slots:
         QVERIFY(!app.LogText().contains(QStringLiteral("Open \"")));
     }
 
+    void aFileThatCannotBeReadIsSaidAndOpensNothing() {
+        AppUnderTest app;
+        const QString missing = folder_->filePath(QStringLiteral("missing.qnl"));
+        for (int mode : {0, 1}) { // as trees, in the editor
+            app.prompts.openFiles << missing;
+            app.prompts.choices << mode;
+            app.Command(kCmdOpen);
+            const QString said = QString::fromStdString(app.boxes.shown.back());
+            QVERIFY2(said.startsWith(QStringLiteral("Cannot read \"%1\": ").arg(missing)),
+                     qPrintable(said));
+            QVERIFY(LogHas(app, QStringLiteral("*** Error: %1 ***").arg(said)));
+        }
+        QVERIFY(app.Windows<GeneTangleView>().empty());
+        QVERIFY(app.Windows<CPEditWindow>().empty());
+        QVERIFY(app.Frame().Recent().Files().isEmpty());
+    }
+
     void aProjectThatCannotBeReadOpensInTheEditorAtItsError() {
         AppUnderTest app;
         app.prompts.openFiles << TestData(kBadProject);
@@ -139,8 +156,8 @@ private slots:
 
     void cancellingTheSaveQuestionExecutesNothing() {
         AppUnderTest app;
-        const QString path = folder_->filePath(QStringLiteral("edited.qnl"));
-        QVERIFY(WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+        const QString path = CopyOfGoodProject(QStringLiteral("edited.qnl"));
+        QVERIFY(!path.isEmpty());
         app.prompts.openFiles << path;
         app.prompts.choices << 1;
         app.Command(kCmdOpen);
@@ -229,9 +246,8 @@ private slots:
         AppUnderTest app;
         QStringList paths;
         for (const char* name : {"a.qnl", "b.qnl", "c.qnl"}) {
-            paths << folder_->filePath(QString::fromLatin1(name));
-            QVERIFY(
-                WriteBytes(paths.back(), FileBytes(TestData(QStringLiteral("analysis/good.qnl")))));
+            paths << CopyOfGoodProject(QString::fromLatin1(name));
+            QVERIFY(!paths.back().isEmpty());
             app.prompts.openFiles << paths.back();
             app.prompts.choices << 0;
             app.Command(kCmdOpen);
@@ -248,7 +264,53 @@ private slots:
         QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{4});
     }
 
+    void aRecentFileThatIsGoneIsDroppedFromTheList() {
+        AppUnderTest app;
+        const QString path = CopyOfGoodProject(QStringLiteral("gone.qnl"));
+        QVERIFY(!path.isEmpty());
+        app.prompts.openFiles << path;
+        app.prompts.choices << 0;
+        app.Command(kCmdOpen);
+        QCOMPARE(app.Frame().Recent().Files(), QStringList{path});
+        QVERIFY(QFile::remove(path));
+        app.Command(kCmdFirstRecentFile);
+        QCOMPARE(QString::fromStdString(app.boxes.shown.back()),
+                 QStringLiteral("\"%1\" no longer exists.").arg(path));
+        QVERIFY(app.Frame().Recent().Files().isEmpty());
+        QVERIFY(Preferences().ReadRecentFiles().isEmpty());
+        QVERIFY(!app.Frame().StateOf(kCmdFirstRecentFile).enabled);
+        QCOMPARE(app.Windows<GeneTangleView>().size(), std::size_t{1});
+    }
+
+    void saveAsTextWritesTheWindowsTextOrSaysWhyNot() {
+        AppUnderTest app; // the log is the active window
+        const QString path = folder_->filePath(QStringLiteral("log.txt"));
+        app.prompts.saveFiles << path;
+        app.Command(kCmdSaveAsText);
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(saved, app.LogText().toUtf8());
+        QVERIFY(app.boxes.shown.empty());
+        {
+            FullDisk full(16);
+            app.prompts.saveFiles << path;
+            app.Command(kCmdSaveAsText);
+        }
+        QCOMPARE(FileBytes(path), saved);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const QString said = QString::fromStdString(app.boxes.shown.back());
+        QVERIFY2(said.startsWith(QStringLiteral("\"%1\" was not saved: ").arg(path)),
+                 qPrintable(said));
+    }
+
 private:
+    // A copy of a good project in the test's folder, to change or lose; its path.
+    QString CopyOfGoodProject(const QString& name) const {
+        const QString path = folder_->filePath(name);
+        return WriteBytes(path, FileBytes(TestData(QStringLiteral("analysis/good.qnl"))))
+                   ? path
+                   : QString();
+    }
+
     std::unique_ptr<QTemporaryDir> folder_;
 };
 
