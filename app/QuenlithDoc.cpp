@@ -185,15 +185,14 @@ int QuenlithDoc::Open(const QString& fileName) {
 int QuenlithDoc::Import(const QString& fileName) {
     std::ifstream page(LocalPath(fileName), std::ios::binary);
     if (!page) {
-        ShowError(QStringLiteral("Cannot open \"%1\": %2")
-                      .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)))
-                      .toStdString());
+        ReportError(QStringLiteral("Cannot open \"%1\": %2")
+                        .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
     std::string projectText;
     const int result = ImportHTML(page, projectText);
     if (result != kBlastImportOK) {
-        ShowError(BlastImportMessage(result));
+        ReportError(QString::fromStdString(BlastImportMessage(result)));
         return result;
     }
     CreateEditor(QStringLiteral("Imported HTML"), FromUtf8(projectText));

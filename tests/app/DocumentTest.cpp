@@ -187,6 +187,7 @@ private slots:
         app.prompts.openFiles << TestData(QStringLiteral("blastimport/no_aa.html"));
         app.Command(kCmdImportBlast);
         QCOMPARE(app.boxes.shown.back(), std::string("No aa"));
+        QVERIFY(LogHas(app, QStringLiteral("*** Error: No aa ***")));
         QCOMPARE(app.Frame().Documents().size(), std::size_t{1});
 
         app.prompts.openFiles << TestData(QStringLiteral("blastimport/good.html"));
