@@ -43,10 +43,7 @@ HistogramView* GeneTangleView::AddChart(std::unique_ptr<Histogram> h, const QStr
     auto* chart = new HistogramView(std::move(h));
     chart->SetHistogramPaint(true);
     chart->SetTitle(title);
-    if (Document() != nullptr) {
-        Document()->AddView(chart);
-        Document()->Frame().AddWindow(chart);
-    }
+    if (Document() != nullptr) Document()->OpenView(chart);
     return chart;
 }
 

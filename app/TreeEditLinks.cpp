@@ -43,8 +43,7 @@ CPTreeEditView* OpenTreeEditor(VDocument& document, const Tree& tree, const QStr
     auto* editor = new CPTreeEditView;
     editor->SetTitle(title);
     editor->SetTree(tree);
-    document.AddView(editor);
-    document.Frame().AddWindow(editor);
+    document.OpenView(editor);
     return editor;
 }
 
