@@ -100,6 +100,11 @@ std::pair<const int*, const int*> RegraftCosts::leavesBetween(const Family& f, i
     return {a, std::lower_bound(a, leaves + f.leaves, to, before)};
 }
 
+std::size_t RegraftCosts::FamiliesPerTask(std::size_t families, int workers, std::size_t most) {
+    const std::size_t tasksWanted = 8 * static_cast<std::size_t>(std::max(workers, 1));
+    return std::clamp<std::size_t>(families / tasksWanted, 1, most);
+}
+
 bool RegraftCosts::CostedNeighbourByNeighbour(const PreparedGeneTree& gene, int speciesLeaves) {
     return !gene.FastMapApplies(speciesLeaves) || gene.Unrooted();
 }
@@ -175,13 +180,13 @@ RegraftCosts::RegraftCosts(const SpeciesTreeCosting& costing, const SpeciesShape
         atEvery[i].assign(n, 0);
         spanned[i].assign(anySpanned_ ? n : 0, 0);
     }
-    constexpr int kBatch = 32;
-    const int tasks = static_cast<int>((families_.size() + kBatch - 1) / kBatch);
+    const std::size_t batch = FamiliesPerTask(families_.size(), workers, 32);
+    const int tasks = static_cast<int>((families_.size() + batch - 1) / batch);
     auto read = [&](int task, int worker) {
         Work& w = (*works)[static_cast<std::size_t>(worker)];
         const std::size_t end =
-            std::min(families_.size(), static_cast<std::size_t>(task + 1) * kBatch);
-        for (std::size_t i = static_cast<std::size_t>(task) * kBatch; i < end; ++i)
+            std::min(families_.size(), static_cast<std::size_t>(task + 1) * batch);
+        for (std::size_t i = static_cast<std::size_t>(task) * batch; i < end; ++i)
             readFamily(families_[i], w, atEvery[worker], spanned[worker]);
     };
     if (parallel && workers > 1 && tasks > 1)

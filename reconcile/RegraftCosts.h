@@ -128,6 +128,10 @@ private:
     /// losses count the lineage sum less twice the speciations, plus the duplications.
     static long LineageWeight(Criterion c);
     static long DuplicationWeight(Criterion c);
+    /// How many families one task of a parallel pass over them takes: at most most, and
+    /// few enough that every worker gets several tasks, so that a study of a few dozen
+    /// families still keeps every thread busy to the end of the pass.
+    static std::size_t FamiliesPerTask(std::size_t families, int workers, std::size_t most);
     /// How a family is costed.
     enum class Kind : std::uint8_t {
         kWhole,      // on the whole species tree, which holds all its species

@@ -100,14 +100,14 @@ void RegraftCosts::CostInterchanges(std::vector<int>& costs, std::vector<Work>& 
     const int workers = static_cast<int>(works.size());
     std::vector<std::vector<long>> change(static_cast<std::size_t>(workers),
                                           std::vector<long>(n, 0));
-    constexpr int kBatch = 16;
-    const int tasks = static_cast<int>((families_.size() + kBatch - 1) / kBatch);
+    const std::size_t batch = FamiliesPerTask(families_.size(), workers, 16);
+    const int tasks = static_cast<int>((families_.size() + batch - 1) / batch);
     auto run = [&](int task, int worker) {
         Work& w = works[static_cast<std::size_t>(worker)];
         std::vector<long>& into = change[static_cast<std::size_t>(worker)];
         const std::size_t end =
-            std::min(families_.size(), static_cast<std::size_t>(task + 1) * kBatch);
-        for (std::size_t i = static_cast<std::size_t>(task) * kBatch; i < end; ++i) {
+            std::min(families_.size(), static_cast<std::size_t>(task + 1) * batch);
+        for (std::size_t i = static_cast<std::size_t>(task) * batch; i < end; ++i) {
             if (families_[i].kind == Kind::kSpanned)
                 spannedInterchangesOf(families_[i], into, w);
             else
