@@ -1,5 +1,5 @@
 # Installation, as `cmake --install BUILD [--prefix P]` (or `make install PREFIX=P`) does
-# it: qnl and quenlith in bin/, their manual pages, the desktop entry with the program's
+# it: qnl and quenlith in bin/ (and qnl-mpi when the build has MPI), their manual pages, the desktop entry with the program's
 # icon and the project file type, and the help page and the examples in share/quenlith/.
 # `cpack -G DEB` in the build folder makes a Debian package of the same.
 
@@ -17,6 +17,19 @@ add_custom_command(
   COMMENT "Writing the manual page of qnl"
   VERBATIM)
 set(QNL_MAN_PAGES ${QNL_MAN_DIR}/qnl.1.gz)
+
+if(TARGET qnl-mpi)
+  # qnl-mpi takes qnl's commands and options: its manual page is qnl's.
+  install(TARGETS qnl-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  file(WRITE ${PROJECT_BINARY_DIR}/qnl-mpi.1 ".so man1/qnl.1\n")
+  add_custom_command(
+    OUTPUT ${QNL_MAN_DIR}/qnl-mpi.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/qnl-mpi.1 ${QNL_MAN_DIR}
+    COMMAND gzip -9 -n -f ${QNL_MAN_DIR}/qnl-mpi.1
+    DEPENDS ${QNL_MAN_DIR}/qnl.1 ${PROJECT_BINARY_DIR}/qnl-mpi.1
+    VERBATIM)
+  list(APPEND QNL_MAN_PAGES ${QNL_MAN_DIR}/qnl-mpi.1.gz)
+endif()
 
 if(QNL_WITH_QT)
   install(TARGETS quenlith RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
