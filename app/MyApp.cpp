@@ -4,16 +4,15 @@
 #include "app/CommandLine.h"
 #include "app/LogWindow.h"
 #include "app/MyFrame.h"
+#include "app/QuenlithApplication.h"
 #include "app/SingleInstance.h"
 #include "gui/desktop/DesktopHost.h"
 #include "hooks/MessageBoxes.h"
-#include "tree/Errors.h"
 #include "tree/LogStream.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-#include <new>
 
 const char* const MyApp::kCredit =
     "Gene duplications, losses and deep coalescences of gene trees in species trees.";
@@ -38,27 +37,6 @@ void MyApp::Create() {
     ::Log() << "Quenlith\n\n" << kCredit << "\n\n";
     log_->SetSelection(0, 0);
 }
-
-namespace {
-
-/// The application whose events never end the program for want of memory: a command
-/// (an analysis, opening a large project) that runs out of it is abandoned, its partial
-/// results let go by the unwinding, and the error is shown.
-class QuenlithApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::bad_alloc&) {
-            ShowError(GetErrorMsg(kErrNoMemory));
-            return false;
-        }
-    }
-};
-
-} // namespace
 
 int RunQuenlith(int& argc, char** argv) {
     QuenlithApplication application(argc, argv);

@@ -8,11 +8,14 @@
 #include "app/ProjectViews.h"
 #include "app/SingleInstance.h"
 #include "gui/desktop/ProgressDialog.h"
+#include "tree/Errors.h"
 
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <new>
 
 namespace {
 
@@ -174,6 +177,30 @@ private slots:
         QVERIFY(!start.HandOver(QStringLiteral("/data/p.qnl")));
         QVERIFY(start.Listen());
         QVERIFY(SingleInstance(name).HandOver(QString()));
+    }
+
+    void runningOutOfMemoryInACommandShowsErrorSevenAndTheProgramGoesOn() {
+        AppUnderTest t;
+        // A window whose key runs a command that asks for more memory than there is.
+        class Greedy : public QWidget {
+        protected:
+            void keyPressEvent(QKeyEvent*) override { throw std::bad_alloc(); }
+        };
+        Greedy greedy;
+        greedy.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&greedy));
+        QTest::keyClick(&greedy, Qt::Key_A);
+        QTest::keyClick(&greedy, Qt::Key_B);
+        QCOMPARE(t.boxes.shown.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(t.boxes.shown.front()),
+                 QString::fromUtf8(GetErrorMsg(kErrNoMemory)));
+        // The frame still answers its keys: File > New opens a window.
+        greedy.hide();
+        t.Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.Frame()));
+        const std::size_t windows = t.Windows<QWidget>().size();
+        QTest::keyClick(&t.Frame(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(t.Windows<QWidget>().size(), windows + 1);
     }
 
     void aFileHandedOverDuringARunOpensWhenItEnds() {

@@ -31,10 +31,12 @@ private:
 };
 
 /// The main of a QtTest program holding several test classes: runs all of them, or the one
-/// named as the first argument (the rest goes to QtTest), on a PrivateDesktop.
-inline int RunQtTests(int argc, char** argv, const std::vector<QtTestFactory>& tests) {
+/// named as the first argument (the rest goes to QtTest), on a PrivateDesktop, in an
+/// application of the given class (the program's own where the tests need its events).
+template <typename Application = QApplication>
+int RunQtTests(int argc, char** argv, const std::vector<QtTestFactory>& tests) {
     const PrivateDesktop desktop;
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QStringList arguments = QApplication::arguments();
     QString only;
     if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
