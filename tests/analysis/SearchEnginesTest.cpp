@@ -13,6 +13,7 @@
 #include "analysis/SearchType.h"
 #include "analysis/SpeciesTreeSearch.h"
 #include "reconcile/AssociateProfile.h"
+#include "reconcile/Criterion.h"
 #include "reconcile/SpeciesShape.h"
 #include "tree/BinaryTree.h"
 #include "tree/LogStream.h"
@@ -299,10 +300,8 @@ SearchCost Recount(ReconcileProject& project, Tree& species, bool weighted) {
         const auto k =
             block.CountPreparedTree(species, project.GetDCOn(), project.GetOptimalityCriterion());
         if (!k) continue;
-        const Criterion c = project.GetOptimalityCriterion();
-        const int cost = c == duplication        ? k->duplications + k->losses
-                         : c == duplication_only ? k->duplications
-                                                 : k->deepCoalescences;
+        const int cost = CriterionCost(project.GetOptimalityCriterion(), k->duplications, k->losses,
+                                       k->deepCoalescences);
         total += weighted ? cost * block.WeightOrWhole() : cost;
     }
     return total;
