@@ -51,6 +51,10 @@ inline constexpr Variant kVariants[] = {{duplication, DCOn::full},
                                         {deep_coalescence, DCOn::full},
                                         {deep_coalescence, DCOn::sampled}};
 
+inline std::ostream& operator<<(std::ostream& os, const Variant& v) {
+    return os << "criterion " << v.criterion << ", dc on " << static_cast<int>(v.dcOn);
+}
+
 /// A species tree and a gene tree whose leaves carry ranges from a gene-to-species table.
 struct GenePair {
     std::unique_ptr<Tree> species = std::make_unique<Tree>();
