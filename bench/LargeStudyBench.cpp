@@ -5,6 +5,7 @@
 // process's peak resident memory after the run and "heap MB" what the read project holds.
 // "bytes/node" is what a tree costs per node, its clusters included, by tree size.
 #include "MemoryUse.h"
+#include "ProjectReading.h"
 #include "RandomProjectText.h"
 #include "analysis/ReconcileProject.h"
 #include "reconcile/AssociateProfile.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,13 +36,7 @@ const std::string& TextOf(const Study& s) {
 }
 
 std::unique_ptr<ReconcileProject> Read(const Study& s, double& heapMegabytes) {
-    const std::string& text = TextOf(s);
-    const double before = bench::HeapMegabytes();
-    auto project = std::make_unique<ReconcileProject>();
-    std::istringstream in(text);
-    if (project->ReadStream(&in) != 0) return nullptr;
-    heapMegabytes = bench::HeapMegabytes() - before;
-    return project;
+    return bench::ReadMeasured(TextOf(s), heapMegabytes);
 }
 
 void Report(benchmark::State& state, double heapMegabytes) {
@@ -51,15 +45,7 @@ void Report(benchmark::State& state, double heapMegabytes) {
 }
 
 template <const Study& S> void BM_Read(benchmark::State& state) {
-    const std::string& text = TextOf(S);
-    for (auto _ : state) {
-        ReconcileProject project;
-        std::istringstream in(text);
-        if (project.ReadStream(&in) != 0) state.SkipWithError("the study did not read");
-    }
-    double heap = 0;
-    Read(S, heap);
-    Report(state, heap);
+    Report(state, bench::TimeReading(state, TextOf(S)));
 }
 
 // The species tree costed over every family by the fast map, as the random-trees analysis

@@ -3,28 +3,26 @@
 // must grow linearly with the number of families, in time and in memory: Google Benchmark
 // fits each run to O(N) and reports the fit's RMS error, and "heap MB/1000 families"
 // stays the same from row to row when memory is linear.
-#include "MemoryUse.h"
+#include "ProjectReading.h"
 #include "RandomProjectText.h"
 #include "analysis/ReconcileProject.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
+#include <string>
 
 namespace {
 
 constexpr int kSpecies = 50;
 constexpr int kGenes = 30;
 
+std::string StudyText(int families) {
+    return bench::RandomProjectText(7, kSpecies, families, kGenes);
+}
+
 std::unique_ptr<ReconcileProject> ReadStudy(int families, double& heapMegabytes) {
-    const std::string text = bench::RandomProjectText(7, kSpecies, families, kGenes);
-    const double before = bench::HeapMegabytes();
-    auto project = std::make_unique<ReconcileProject>();
-    std::istringstream in(text);
-    if (project->ReadStream(&in) != 0) return nullptr;
-    heapMegabytes = bench::HeapMegabytes() - before;
-    return project;
+    return bench::ReadMeasured(StudyText(families), heapMegabytes);
 }
 
 void SetCounters(benchmark::State& state, double heapMegabytes) {
@@ -35,16 +33,7 @@ void SetCounters(benchmark::State& state, double heapMegabytes) {
 }
 
 void BM_ReadStudy(benchmark::State& state) {
-    const int families = static_cast<int>(state.range(0));
-    const std::string text = bench::RandomProjectText(7, kSpecies, families, kGenes);
-    for (auto _ : state) {
-        ReconcileProject project;
-        std::istringstream in(text);
-        if (project.ReadStream(&in) != 0) state.SkipWithError("the project did not read");
-    }
-    double heap = 0;
-    ReadStudy(families, heap);
-    SetCounters(state, heap);
+    SetCounters(state, bench::TimeReading(state, StudyText(static_cast<int>(state.range(0)))));
 }
 
 void BM_CountEveryFamily(benchmark::State& state) {

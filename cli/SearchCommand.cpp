@@ -9,7 +9,6 @@
 #include "cli/JsonOutput.h"
 #include "cli/PrintableText.h"
 #include "cli/SearchOptions.h"
-#include "cli/TerminalProgress.h"
 #include "cli/TerminalQuestions.h"
 #include "reconcile/FamilyWeight.h"
 
@@ -117,13 +116,7 @@ int Search(const SearchCommandOptions& o) {
     TerminalQuestions questions;
     if (const int status = PrepareSearch(o.search, project, questions); status != 0) return status;
     questions.Preset("Search has been halted", o.onStop == "keep" ? kAnswerYes : kAnswerNo);
-    int kept = 0;
-    bool stopped = false; // by Ctrl-C
-    {
-        TerminalProgress progress("Search");
-        kept = project.NewSearch(st);
-        stopped = progress.Stopped();
-    }
+    const auto [kept, stopped] = RunSearch(project, st, "Search");
     std::optional<Consensus> consensus;
     if (kept && st.consensus)
         consensus = AddConsensusTree(*project.GetHostProfile(), *st.consensus);

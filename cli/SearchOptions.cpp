@@ -3,6 +3,7 @@
 #include "analysis/ReconcileProject.h"
 #include "cli/CliSupport.h"
 #include "cli/PrintableText.h"
+#include "cli/TerminalProgress.h"
 #include "cli/TerminalQuestions.h"
 
 #include <CLI/CLI.hpp>
@@ -86,4 +87,12 @@ int PrepareSearch(const SearchOptions& o, ReconcileProject& project, TerminalQue
     questions.Preset("Unable to satisfy constraint",
                      o.onConstraintFailure == "continue" ? kAnswerYes : kAnswerNo);
     return 0;
+}
+
+SearchRun RunSearch(ReconcileProject& project, SearchType& st, const std::string& title) {
+    TerminalProgress progress(title);
+    SearchRun run;
+    run.kept = project.NewSearch(st);
+    run.stopped = progress.Stopped();
+    return run;
 }

@@ -45,4 +45,14 @@ int SearchTypeOf(const SearchOptions& o, SearchType& st);
 /// constraint question. 0, or the exit status having said why on standard error.
 int PrepareSearch(const SearchOptions& o, ReconcileProject& project, TerminalQuestions& questions);
 
+/// What a search run on the command line came to: the number of trees it kept (0 for
+/// none), and whether Ctrl-C stopped it.
+struct SearchRun {
+    int kept = 0;
+    bool stopped = false;
+};
+
+/// Runs project's search under st, its progress shown on a line headed title.
+SearchRun RunSearch(ReconcileProject& project, SearchType& st, const std::string& title);
+
 #endif

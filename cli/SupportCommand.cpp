@@ -101,17 +101,11 @@ int Support(const SupportOptions& o) {
 
     // The best tree of all the families, whose clades the replicates support.
     questions.Preset("Search has been halted", kAnswerNo);
-    int kept = 0;
-    bool stopped = false;
-    {
-        TerminalProgress progress("Search of all the families");
-        kept = project.NewSearch(st);
-        stopped = progress.Stopped();
-    }
-    if (!kept || stopped) {
+    const SearchRun all = RunSearch(project, st, "Search of all the families");
+    if (!all.kept || all.stopped) {
         std::cerr << "qnl: "
-                  << (stopped ? "stopped during the search of all the families"
-                              : "the search of all the families kept no tree")
+                  << (all.stopped ? "stopped during the search of all the families"
+                                  : "the search of all the families kept no tree")
                   << "; no replicate was run and nothing written\n";
         return kExitFailure;
     }

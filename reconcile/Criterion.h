@@ -11,4 +11,18 @@ enum Criterion : int {
     duplication_only = 2, // gene duplications alone
 };
 
+/// What criterion c counts of a gene tree's duplications, losses and deep coalescences;
+/// 0 for a number that is no criterion.
+constexpr int CriterionCost(Criterion c, int duplications, int losses, int deepCoalescences) {
+    switch (c) {
+    case duplication:
+        return duplications + losses;
+    case duplication_only:
+        return duplications;
+    case deep_coalescence:
+        return deepCoalescences;
+    }
+    return 0;
+}
+
 #endif

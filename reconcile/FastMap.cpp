@@ -95,18 +95,6 @@ int KeptNodesBetween(const SpeciesShape& shape, const SpeciesRestriction& restri
     return n;
 }
 
-int CostByCriterion(Criterion c, const MapCounts& k, int deepCoalescences) {
-    switch (c) {
-    case duplication:
-        return k.duplications + k.losses;
-    case duplication_only:
-        return k.duplications;
-    case deep_coalescence:
-        return deepCoalescences;
-    }
-    return 0;
-}
-
 } // namespace
 
 void RestrictSpecies(const SpeciesShape& shape, const std::vector<int>* sampled,
@@ -360,7 +348,7 @@ int TreeMapCost(const SpeciesShape& shape, const SpeciesRestriction& restriction
         }
         return sum;
     }
-    return CostByCriterion(c, k, 0);
+    return CriterionCost(c, k.duplications, k.losses, 0);
 }
 
 int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
@@ -374,7 +362,8 @@ int FastCost(const SpeciesShape& shape, const SpeciesRestriction& restriction,
     FastMapImages(shape, restriction, gene, w);
     if (c == deep_coalescence)
         return CountDeepCoalescences(shape, restriction, gene, w.image, dcOn, w.value);
-    return CostByCriterion(c, CountDuplicationsAndLosses(gene, restriction, w.image), 0);
+    const MapCounts k = CountDuplicationsAndLosses(gene, restriction, w.image);
+    return CriterionCost(c, k.duplications, k.losses, 0);
 }
 
 int FastCost(const Tree& species, const PreparedGeneTree& gene, Criterion c, DCOn dcOn) {

@@ -13,6 +13,7 @@
 #include "analysis/SearchType.h"
 #include "analysis/SpeciesTreeSearch.h"
 #include "reconcile/AssociateProfile.h"
+#include "reconcile/Criterion.h"
 #include "reconcile/SpeciesShape.h"
 #include "tree/BinaryTree.h"
 #include "tree/LogStream.h"
@@ -143,6 +144,37 @@ std::string Outcome(const std::string& log, const SpeciesTreeSearch& search, int
     return out.str();
 }
 
+/// Searches text's project under st twice, the project's own search costing whole
+/// neighbourhoods at once and a search costing each tree on its own, and expects both to
+/// show the same outcome; seen(search) is shown the project's search when it is done.
+template <class Seen>
+void ExpectBothClimbAlike(const std::string& text, const SearchType& st, DCOn dcOn, int threads,
+                          Seen seen) {
+    std::string outcomes[2];
+    for (int engine = 0; engine < 2; ++engine) {
+        StringLogSink log;
+        ScopedLogSink guard(&log);
+        ReconcileProject project;
+        ASSERT_EQ(readText(project, text), 0);
+        project.SetOptimalityCriterion(st.criterion);
+        project.SetDCOn(dcOn);
+        project.Runs().SetThreads(threads);
+        log.Clear();
+        SearchType options = st;
+        if (engine == 0) {
+            const int kept = project.NewSearch(options);
+            outcomes[0] = Outcome(log.Text(), project.Search(), kept);
+            seen(project.Search());
+        } else {
+            TreeByTreeCosts costs(project);
+            SpeciesTreeSearch search(costs);
+            const int kept = search.NewSearch(options, project.GetSearchSubject());
+            outcomes[1] = Outcome(log.Text(), search, kept);
+        }
+    }
+    ASSERT_EQ(outcomes[0], outcomes[1]);
+}
+
 } // namespace
 
 TEST(SearchEnginesTest, NeighbourhoodsAndSingleTreesClimbAlike) {
@@ -172,32 +204,11 @@ TEST(SearchEnginesTest, NeighbourhoodsAndSingleTreesClimbAlike) {
                          << " retain " << st.retainEqual << " constraint " << st.enforceConstraint
                          << " random " << st.randomStart << " criterion " << st.criterion
                          << " dc on " << static_cast<int>(dcOn) << " threads " << threads);
-
-            std::string outcomes[2];
-            for (int engine = 0; engine < 2; ++engine) {
-                StringLogSink log;
-                ScopedLogSink guard(&log);
-                ReconcileProject project;
-                ASSERT_EQ(readText(project, text), 0);
-                project.SetOptimalityCriterion(st.criterion);
-                project.SetDCOn(dcOn);
-                project.Runs().SetThreads(threads);
-                log.Clear();
-                SearchType options = st;
-                int kept = 0;
-                if (engine == 0) {
-                    kept = project.NewSearch(options);
-                    outcomes[0] = Outcome(log.Text(), project.Search(), kept);
-                    enforced += project.Search().GetEnforce();
-                    climbs += project.Search().GetClimbLength() > 0;
-                } else {
-                    TreeByTreeCosts costs(project);
-                    SpeciesTreeSearch search(costs);
-                    kept = search.NewSearch(options, project.GetSearchSubject());
-                    outcomes[1] = Outcome(log.Text(), search, kept);
-                }
-            }
-            ASSERT_EQ(outcomes[0], outcomes[1]);
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectBothClimbAlike(text, st, dcOn, threads, [&](const SpeciesTreeSearch& s) {
+                    enforced += s.GetEnforce();
+                    climbs += s.GetClimbLength() > 0;
+                }));
             ++runs;
         }
     }
@@ -236,28 +247,11 @@ TEST(SearchEnginesTest, WeightedAndUnrootedFamiliesClimbAlike) {
             st.criterion = u.RandomInteger(0, 1) ? duplication : deep_coalescence;
             SCOPED_TRACE(::testing::Message()
                          << "perturbation " << st.perturbation << " criterion " << st.criterion);
-            std::string outcomes[2];
-            for (int engine = 0; engine < 2; ++engine) {
-                StringLogSink log;
-                ScopedLogSink guard(&log);
-                ReconcileProject project;
-                ASSERT_EQ(readText(project, text), 0);
-                project.SetOptimalityCriterion(st.criterion);
-                project.Runs().SetThreads(2);
-                log.Clear();
-                SearchType options = st;
-                if (engine == 0) {
-                    const int kept = project.NewSearch(options);
-                    outcomes[0] = Outcome(log.Text(), project.Search(), kept);
-                    weighted += project.Search().WeightedCosts();
-                } else {
-                    TreeByTreeCosts costs(project);
-                    SpeciesTreeSearch search(costs);
-                    const int kept = search.NewSearch(options, project.GetSearchSubject());
-                    outcomes[1] = Outcome(log.Text(), search, kept);
-                }
-            }
-            ASSERT_EQ(outcomes[0], outcomes[1]);
+            // Deep coalescences counted on the whole species tree, as a project has them.
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectBothClimbAlike(text, st, DCOn::full, 2, [&](const SpeciesTreeSearch& s) {
+                    weighted += s.WeightedCosts();
+                }));
             ++runs;
         }
     }
@@ -299,10 +293,8 @@ SearchCost Recount(ReconcileProject& project, Tree& species, bool weighted) {
         const auto k =
             block.CountPreparedTree(species, project.GetDCOn(), project.GetOptimalityCriterion());
         if (!k) continue;
-        const Criterion c = project.GetOptimalityCriterion();
-        const int cost = c == duplication        ? k->duplications + k->losses
-                         : c == duplication_only ? k->duplications
-                                                 : k->deepCoalescences;
+        const int cost = CriterionCost(project.GetOptimalityCriterion(), k->duplications, k->losses,
+                                       k->deepCoalescences);
         total += weighted ? cost * block.WeightOrWhole() : cost;
     }
     return total;

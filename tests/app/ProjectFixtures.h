@@ -6,7 +6,18 @@
 #include "gui/desktop/CommandIds.h"
 
 #include <QDir>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
+
+/// The figures of a cost line, in order (cost, duplications, losses, deep coalescences).
+inline QList<int> Figures(const QString& line) {
+    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
+    QList<int> figures;
+    for (const QRegularExpressionMatch& m : kNumber.globalMatch(line))
+        figures << m.captured().toInt();
+    return figures;
+}
 
 /// The example project every user meets first.
 inline QString ExampleProject() {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,15 +32,6 @@ QStringList Entries(const QComboBox* list) {
     for (int i = 0; i < list->count(); ++i)
         entries << list->itemText(i);
     return entries;
-}
-
-/// The figures of a cost line, in order (cost, duplications, losses, deep coalescences).
-QList<int> Figures(const QString& line) {
-    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
-    QList<int> figures;
-    for (const QRegularExpressionMatch& m : kNumber.globalMatch(line))
-        figures << m.captured().toInt();
-    return figures;
 }
 
 /// What `qnl costs` prints for each block: its title and its cost line; the total over the

@@ -27,7 +27,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -246,14 +245,6 @@ void Run(Scene& scene, const CommandCase& c) {
 }
 
 // ------------------------------------------------------------------ what the cases check
-
-QList<int> Figures(const QString& line) {
-    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
-    QList<int> figures;
-    for (const QRegularExpressionMatch& m : kNumber.globalMatch(line))
-        figures << m.captured().toInt();
-    return figures;
-}
 
 QString Clipboard() {
     return QApplication::clipboard()->text();

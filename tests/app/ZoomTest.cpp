@@ -33,6 +33,14 @@ void ShowWindow(AppUnderTest& app, VViewWindow* window, QSize size) {
     QCoreApplication::processEvents();
 }
 
+/// The species-tree window of a study of 100 species, too many to stand apart in it, shown
+/// at 600 × 450 and active; null when the study did not open.
+GeneTangleView* ShowManySpecies(AppUnderTest& app, const QTemporaryDir& folder) {
+    GeneTangleView* tangle = OpenProject(app, WriteManySpecies(folder.path(), 100));
+    if (tangle != nullptr) ShowWindow(app, tangle, QSize(600, 450));
+    return tangle;
+}
+
 /// Presses keys where the keyboard focus is, as the user does.
 void Press(MyFrame& frame, const QKeySequence& keys) {
     QWidget* focus = QApplication::focusWidget();
@@ -62,9 +70,8 @@ private slots:
     void aLargeStudyOpensAtItsNaturalSizeAndScrolls() {
         AppUnderTest app;
         QTemporaryDir folder;
-        GeneTangleView* tangle = OpenProject(app, WriteManySpecies(folder.path(), 100));
+        GeneTangleView* tangle = ShowManySpecies(app, folder);
         QVERIFY(tangle != nullptr);
-        ShowWindow(app, tangle, QSize(600, 450));
         // A hundred names cannot stand apart in the window: the drawing keeps its natural
         // size and scrolls instead.
         QVERIFY(!tangle->IsFitted());
@@ -86,9 +93,8 @@ private slots:
     void theKeysZoomAndCtrlZeroFits() {
         AppUnderTest app;
         QTemporaryDir folder;
-        GeneTangleView* tangle = OpenProject(app, WriteManySpecies(folder.path(), 100));
+        GeneTangleView* tangle = ShowManySpecies(app, folder);
         QVERIFY(tangle != nullptr);
-        ShowWindow(app, tangle, QSize(600, 450));
         QCOMPARE(tangle->Zoom(), 1.0);
 
         Press(app.Frame(), QKeySequence(QStringLiteral("Ctrl++")));
@@ -121,9 +127,8 @@ private slots:
     void ctrlAndTheWheelZoomAboutTheMouse() {
         AppUnderTest app;
         QTemporaryDir folder;
-        GeneTangleView* tangle = OpenProject(app, WriteManySpecies(folder.path(), 100));
+        GeneTangleView* tangle = ShowManySpecies(app, folder);
         QVERIFY(tangle != nullptr);
-        ShowWindow(app, tangle, QSize(600, 450));
         tangle->ScrollTo(QPoint(0, 600));
         const QPoint mouse(200, 150);
         const VPoint under = tangle->ToDrawing(mouse);

@@ -5,6 +5,7 @@
 
 #include "profile/Range.h"
 #include "reconcile/AssociateTree.h"
+#include "reconcile/Criterion.h"
 #include "reconcile/FastMap.h"
 #include "tree/BinaryTree.h"
 #include "tree/Tree.h"
@@ -37,15 +38,7 @@ inline std::ostream& operator<<(std::ostream& os, const Costs& k) {
 
 /// The number a criterion counts of k.
 inline int ByCriterion(const Costs& k, Criterion c) {
-    switch (c) {
-    case duplication:
-        return k.duplications + k.losses;
-    case duplication_only:
-        return k.duplications;
-    case deep_coalescence:
-        return k.deepCoalescences;
-    }
-    return 0;
+    return CriterionCost(c, k.duplications, k.losses, k.deepCoalescences);
 }
 
 /// The costs a pass may be asked for: a criterion and where deep coalescences are counted.
@@ -57,6 +50,10 @@ inline constexpr Variant kVariants[] = {{duplication, DCOn::full},
                                         {duplication_only, DCOn::full},
                                         {deep_coalescence, DCOn::full},
                                         {deep_coalescence, DCOn::sampled}};
+
+inline std::ostream& operator<<(std::ostream& os, const Variant& v) {
+    return os << "criterion " << v.criterion << ", dc on " << static_cast<int>(v.dcOn);
+}
 
 /// A species tree and a gene tree whose leaves carry ranges from a gene-to-species table.
 struct GenePair {

@@ -64,12 +64,56 @@ Costs RootedCosts(GenePair& pair, const Bitset& below, bool restricted, DCOn dcO
     return genepairs::TreeMapCosts(*pair.species, rooted, restricted, dcOn);
 }
 
-/// A gene tree of a random kind on species of n species.
-void MakeGene(GenePair& pair, Tree& species, Uniform& u, int n) {
+/// species becomes a random species tree of n species, and pair's species tree a copy of it.
+void RandomSpeciesForPair(Tree& species, GenePair& pair, Uniform& u, int n) {
+    genepairs::RandomSpecies(species, u, n);
+    species.Update();
     TreeRecord record;
     species.TreeToRecord(record);
     ASSERT_EQ(pair.species->TreeFromRecord(record), 0);
     pair.species->Update();
+}
+
+/// The species tree as the one-pass costings take it, restricted to a gene tree's species
+/// or not, and the working arrays they share.
+struct Costing {
+    SpeciesShape shape;
+    SpeciesLca lca;
+    SpeciesRestriction restriction;
+    fastmap::Work w;
+};
+
+/// Sets setup up for species and gene, restricted to the gene tree's species or not.
+void PrepareCosting(const Tree& species, const PreparedGeneTree& gene, bool restricted,
+                    Costing& setup) {
+    ASSERT_TRUE(setup.shape.Assign(species));
+    setup.lca = SpeciesLca(setup.shape);
+    RestrictSpecies(setup.shape, restricted ? &gene.Species() : nullptr, setup.restriction);
+}
+
+/// The least cost of gene rooted at each of its inner nodes in turn, each rooting costed on
+/// its own, and the first node of that cost.
+struct LeastRooting {
+    int cost = std::numeric_limits<int>::max();
+    int at = -1;
+};
+LeastRooting LeastAtInnerNodes(const PreparedGeneTree& gene, Costing& setup, const Variant& v) {
+    LeastRooting least;
+    for (int x = 0; x < gene.Nodes(); ++x) {
+        if (!gene.InnerNodeUnrooted(x)) continue;
+        PreparedGeneTree at;
+        gene.RootAt(x, at);
+        const int cost = FastCost(setup.shape, setup.restriction, at, v.criterion, v.dcOn, setup.w);
+        if (cost < least.cost) {
+            least.cost = cost;
+            least.at = x;
+        }
+    }
+    return least;
+}
+
+/// A gene tree of a random kind on species of n species.
+void MakeGene(GenePair& pair, Uniform& u, int n) {
     const int kind = u.RandomInteger(0, 4);
     if (kind <= 1 && genepairs::GrowGene(pair, u, u.RandomInteger(0, 30) / 100.0,
                                          u.RandomInteger(0, 40) / 100.0, 30))
@@ -232,25 +276,20 @@ TEST(GeneTreeRootings, EveryRootingCostsWhatTheTreeMapCountsOnThatRooting) {
         Uniform u(seed * 104729);
         const int n = u.RandomInteger(0, 9) == 0 ? 2 : u.RandomInteger(3, 12);
         Tree species;
-        genepairs::RandomSpecies(species, u, n);
-        species.Update();
         GenePair pair;
-        MakeGene(pair, species, u, n);
+        ASSERT_NO_FATAL_FAILURE(RandomSpeciesForPair(species, pair, u, n));
+        ASSERT_NO_FATAL_FAILURE(MakeGene(pair, u, n));
         const bool restricted = u.RandomInteger(0, 2) != 0;
         const PreparedGeneTree gene(*pair.gene, restricted, true);
         const PreparedGeneTree asStored(*pair.gene, restricted, false);
         const std::vector<Bitset> below = LeavesBelow(*pair.gene);
         restrictedOnes += restricted && gene.Species().size() < static_cast<std::size_t>(n);
 
-        SpeciesShape shape;
-        ASSERT_TRUE(shape.Assign(species));
-        const SpeciesLca lca(shape);
-        SpeciesRestriction restriction;
-        RestrictSpecies(shape, restricted ? &gene.Species() : nullptr, restriction);
-        fastmap::Work w;
+        Costing setup;
+        ASSERT_NO_FATAL_FAILURE(PrepareCosting(species, gene, restricted, setup));
+        auto& [shape, lca, restriction, w] = setup;
         for (const Variant& v : kVariants) {
-            SCOPED_TRACE(::testing::Message()
-                         << "criterion " << v.criterion << ", dc on " << static_cast<int>(v.dcOn));
+            SCOPED_TRACE(v);
             std::vector<int> costs;
             generootings::CostEveryRooting(shape, lca, restriction, gene, v.criterion, v.dcOn, w,
                                            costs);
@@ -304,26 +343,24 @@ TEST(GeneTreeRootings, EveryRootingCostsWhatTheTreeMapCountsOnThatRooting) {
 TEST(GeneTreeRootings, AFamilyCountedByHand) {
     GenePair pair = genepairs::MakePair("(((A,B),C),D);", "((ax,b),(ay,c));");
     const PreparedGeneTree gene(*pair.gene, true, true);
-    SpeciesShape shape;
-    ASSERT_TRUE(shape.Assign(*pair.species));
-    SpeciesRestriction restriction;
-    RestrictSpecies(shape, &gene.Species(), restriction);
-    fastmap::Work w;
+    Costing setup;
+    ASSERT_NO_FATAL_FAILURE(PrepareCosting(*pair.species, gene, true, setup));
+    auto& [shape, lca, restriction, w] = setup;
     std::vector<int> costs;
-    generootings::CostEveryRooting(shape, SpeciesLca(shape), restriction, gene, duplication,
-                                   DCOn::full, w, costs);
+    generootings::CostEveryRooting(shape, lca, restriction, gene, duplication, DCOn::full, w,
+                                   costs);
     // Preorder: root, (ax,b), ax, b, (ay,c), ay, c.
     EXPECT_EQ(costs, (std::vector<int>{-1, 3, 7, 7, -1, 3, 2}));
-    const generootings::Best best = generootings::BestRooting(shape, SpeciesLca(shape), restriction,
-                                                              gene, duplication, DCOn::full, w);
+    const generootings::Best best =
+        generootings::BestRooting(shape, lca, restriction, gene, duplication, DCOn::full, w);
     EXPECT_EQ(best.cost, 2);
     EXPECT_EQ(best.above, 6);
     // Duplications alone tie at 1 on three edges: the first in preorder, the stored root's.
     EXPECT_EQ(FastCost(*pair.species, gene, duplication_only, DCOn::full), 1);
-    EXPECT_EQ(generootings::BestRooting(shape, SpeciesLca(shape), restriction, gene,
-                                        duplication_only, DCOn::full, w)
-                  .above,
-              1);
+    EXPECT_EQ(
+        generootings::BestRooting(shape, lca, restriction, gene, duplication_only, DCOn::full, w)
+            .above,
+        1);
     // Rooted, the family costs what it costs as stored.
     EXPECT_EQ(FastCost(*pair.species, PreparedGeneTree(*pair.gene, true), duplication, DCOn::full),
               3);
@@ -340,13 +377,8 @@ TEST(GeneTreeRootings, PolytomousFamiliesCostTheirBestRefinementOverEveryRooting
         Uniform u(seed * 7919);
         const int n = u.RandomInteger(2, 7);
         Tree species;
-        genepairs::RandomSpecies(species, u, n);
-        species.Update();
         GenePair pair;
-        TreeRecord speciesRecord;
-        species.TreeToRecord(speciesRecord);
-        ASSERT_EQ(pair.species->TreeFromRecord(speciesRecord), 0);
-        pair.species->Update();
+        ASSERT_NO_FATAL_FAILURE(RandomSpeciesForPair(species, pair, u, n));
         const int drawn = u.RandomInteger(1, n);
         const bool mixed = u.RandomInteger(0, 4) == 0;
         PolytomousGene(pair, u, u.RandomInteger(3, 7), [&](int i) {
@@ -376,35 +408,21 @@ TEST(GeneTreeRootings, PolytomousFamiliesCostTheirBestRefinementOverEveryRooting
         brute.Run();
         ASSERT_GT(brute.trees, 0);
 
-        SpeciesShape shape;
-        ASSERT_TRUE(shape.Assign(*pair.species));
-        const SpeciesLca lca(shape);
-        SpeciesRestriction restriction;
-        RestrictSpecies(shape, restricted ? &gene.Species() : nullptr, restriction);
-        fastmap::Work w;
+        Costing setup;
+        ASSERT_NO_FATAL_FAILURE(PrepareCosting(*pair.species, gene, restricted, setup));
+        auto& [shape, lca, restriction, w] = setup;
         for (std::size_t i = 0; i < std::size(kVariants); ++i) {
             const Variant& v = kVariants[i];
-            SCOPED_TRACE(::testing::Message()
-                         << "criterion " << v.criterion << ", dc on " << static_cast<int>(v.dcOn));
+            SCOPED_TRACE(v);
             const generootings::Best best =
                 generootings::BestRooting(shape, lca, restriction, gene, v.criterion, v.dcOn, w);
             ASSERT_EQ(best.cost, brute.least[i]);
             EXPECT_TRUE(best.atNode);
             // Rooted at each inner node in turn, each costed on its own: the first of least
             // cost is the one found.
-            int leastAtNodes = std::numeric_limits<int>::max(), firstAtNodes = -1;
-            for (int x = 0; x < gene.Nodes(); ++x) {
-                if (!gene.InnerNodeUnrooted(x)) continue;
-                PreparedGeneTree at;
-                gene.RootAt(x, at);
-                const int cost = FastCost(shape, restriction, at, v.criterion, v.dcOn, w);
-                if (cost < leastAtNodes) {
-                    leastAtNodes = cost;
-                    firstAtNodes = x;
-                }
-            }
-            EXPECT_EQ(best.cost, leastAtNodes);
-            EXPECT_EQ(best.above, firstAtNodes);
+            const LeastRooting atNodes = LeastAtInnerNodes(gene, setup, v);
+            EXPECT_EQ(best.cost, atNodes.cost);
+            EXPECT_EQ(best.above, atNodes.at);
             // The tree rooted where the best lies costs that, and every way in costs it.
             PreparedGeneTree rooted;
             gene.RootAt(best.above, rooted);
@@ -432,13 +450,11 @@ TEST(GeneTreeRootings, AStarIsRootedInsideItsPolytomy) {
     GenePair pair = genepairs::MakePair("((A,B),(C,D));", "(a,b,c,d);");
     const PreparedGeneTree gene(*pair.gene, false, true);
     ASSERT_TRUE(gene.Unrooted());
-    SpeciesShape shape;
-    ASSERT_TRUE(shape.Assign(*pair.species));
-    SpeciesRestriction restriction;
-    RestrictSpecies(shape, nullptr, restriction);
-    fastmap::Work w;
+    Costing setup;
+    ASSERT_NO_FATAL_FAILURE(PrepareCosting(*pair.species, gene, false, setup));
+    auto& [shape, lca, restriction, w] = setup;
     for (const Variant& v : kVariants) {
-        SCOPED_TRACE(static_cast<int>(v.criterion));
+        SCOPED_TRACE(v);
         EXPECT_EQ(FastCost(shape, restriction, gene, v.criterion, v.dcOn, w), 0);
         EXPECT_EQ(FastCost(shape, restriction, PreparedGeneTree(*pair.gene, false), v.criterion,
                            v.dcOn, w),
@@ -469,13 +485,8 @@ TEST(GeneTreeRootings, PolytomousFamiliesCostedAtOnceAgreeWithEachRooting) {
         Uniform u(seed * 15485863);
         const int n = u.RandomInteger(3, 16);
         Tree species;
-        genepairs::RandomSpecies(species, u, n);
-        species.Update();
         GenePair pair;
-        TreeRecord speciesRecord;
-        species.TreeToRecord(speciesRecord);
-        ASSERT_EQ(pair.species->TreeFromRecord(speciesRecord), 0);
-        pair.species->Update();
+        ASSERT_NO_FATAL_FAILURE(RandomSpeciesForPair(species, pair, u, n));
         const int drawn = u.RandomInteger(2, n);
         PolytomousGene(pair, u, u.RandomInteger(8, 40), [&](int) {
             Bitset s;
@@ -485,30 +496,16 @@ TEST(GeneTreeRootings, PolytomousFamiliesCostedAtOnceAgreeWithEachRooting) {
         const bool restricted = u.RandomInteger(0, 2) != 0;
         const PreparedGeneTree gene(*pair.gene, restricted, true);
         if (gene.Binary()) continue;
-        SpeciesShape shape;
-        ASSERT_TRUE(shape.Assign(*pair.species));
-        const SpeciesLca lca(shape);
-        SpeciesRestriction restriction;
-        RestrictSpecies(shape, restricted ? &gene.Species() : nullptr, restriction);
-        fastmap::Work w;
+        Costing setup;
+        ASSERT_NO_FATAL_FAILURE(PrepareCosting(*pair.species, gene, restricted, setup));
+        auto& [shape, lca, restriction, w] = setup;
         for (const Variant& v : kVariants) {
-            SCOPED_TRACE(::testing::Message()
-                         << "criterion " << v.criterion << ", dc on " << static_cast<int>(v.dcOn));
+            SCOPED_TRACE(v);
             const generootings::Best best =
                 generootings::BestRooting(shape, lca, restriction, gene, v.criterion, v.dcOn, w);
-            int least = std::numeric_limits<int>::max(), first = -1;
-            for (int x = 0; x < gene.Nodes(); ++x) {
-                if (!gene.InnerNodeUnrooted(x)) continue;
-                PreparedGeneTree at;
-                gene.RootAt(x, at);
-                const int cost = FastCost(shape, restriction, at, v.criterion, v.dcOn, w);
-                if (cost < least) {
-                    least = cost;
-                    first = x;
-                }
-            }
-            ASSERT_EQ(best.cost, least);
-            EXPECT_EQ(best.above, first);
+            const LeastRooting atNodes = LeastAtInnerNodes(gene, setup, v);
+            ASSERT_EQ(best.cost, atNodes.cost);
+            EXPECT_EQ(best.above, atNodes.at);
             ++checked;
         }
     }

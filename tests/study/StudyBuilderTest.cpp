@@ -1,6 +1,7 @@
 // Making a project of gene trees: how each gene's species is found, family titles, weights,
 // and the starting species tree made when none is given.
 #include "study/StudyBuilder.h"
+#include "PlainTreeTexts.h"
 #include "analysis/ReconcileProject.h"
 #include "study/PlainTree.h"
 #include "study/StartingSpeciesTree.h"
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<PlainTree> Read(const std::string& text) {
-    std::vector<PlainTree> trees;
-    std::string error;
-    EXPECT_TRUE(ReadTreeFile(text, trees, error)) << error;
-    return trees;
-}
-
-std::string NewickOf(const PlainTree& tree) {
-    return tree.Newick([&tree](int n) { return tree.nodes[static_cast<std::size_t>(n)].name; });
-}
 
 TEST(GeneSpeciesRule, PatternsMatchInLinearTime) {
     std::string error;
@@ -65,9 +55,9 @@ TEST(GeneSpeciesRule, TablesReadEveryLineEndAndRefuseControlCharacters) {
 TEST(FamiliesFromFiles, TitlesAreTheWholeNames) {
     // Two files whose names share their first 128 characters are two families.
     const std::string stem(150, 'f');
-    const auto families = FamiliesFromFiles({{"dir/" + stem + "_a.nwk", Read("(A,B);")},
-                                             {"dir/" + stem + "_b.nwk", Read("(A,B);")},
-                                             {"dir/7.nwk", Read("(A,B);")}});
+    const auto families = FamiliesFromFiles({{"dir/" + stem + "_a.nwk", ReadTrees("(A,B);")},
+                                             {"dir/" + stem + "_b.nwk", ReadTrees("(A,B);")},
+                                             {"dir/7.nwk", ReadTrees("(A,B);")}});
     ASSERT_EQ(families.size(), 3u);
     EXPECT_EQ(families[0].title, stem + "_a");
     EXPECT_EQ(families[1].title, stem + "_b");
@@ -78,8 +68,9 @@ const char* const kSpecies = "(((Homo_sapiens,Pan_troglodytes),Gorilla_gorilla),
 
 StudyResult Build(const std::string& genes, const GeneSpeciesRule& rule,
                   const std::string& species = kSpecies, StudyOptions options = {}) {
-    return BuildStudy("species.nwk", species.empty() ? std::vector<PlainTree>() : Read(species),
-                      FamiliesFromFiles({{"genes.nwk", Read(genes)}}), rule, options);
+    return BuildStudy("species.nwk",
+                      species.empty() ? std::vector<PlainTree>() : ReadTrees(species),
+                      FamiliesFromFiles({{"genes.nwk", ReadTrees(genes)}}), rule, options);
 }
 
 TEST(BuildStudy, LeavesNamedBySpeciesBecomeNumberedGenes) {
@@ -130,8 +121,8 @@ TEST(BuildStudy, TheRuleIsRecognisedFromTheGeneTrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.genes);
         std::string said;
-        const auto rule =
-            RecognisedRule(Read(kSpecies), FamiliesFromFiles({{"genes.nwk", Read(c.genes)}}), said);
+        const auto rule = RecognisedRule(
+            ReadTrees(kSpecies), FamiliesFromFiles({{"genes.nwk", ReadTrees(c.genes)}}), said);
         ASSERT_EQ(rule.has_value(), c.recognised);
         if (!rule) continue;
         EXPECT_EQ(rule->ReadsTreeFile(), c.fromFile);

@@ -1,6 +1,7 @@
 // Tree files as biologists have them: Newick with comments, NHX tags, labels and several
 // trees; NEXUS with several TREES blocks; PhyloXML. Every tree is read, or the file is
 // refused with the place of the fault.
+#include "PlainTreeTexts.h"
 #include "study/PlainTree.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,6 @@ std::string Fixture(const std::string& name) {
     return text.str();
 }
 
-std::vector<PlainTree> ReadAll(const std::string& text) {
-    std::vector<PlainTree> trees;
-    std::string error;
-    EXPECT_TRUE(ReadTreeFile(text, trees, error)) << error;
-    return trees;
-}
-
-std::string NewickOf(const PlainTree& tree) {
-    return tree.Newick([&tree](int n) { return tree.nodes[static_cast<std::size_t>(n)].name; });
-}
-
 const PlainTree::Node* Leaf(const PlainTree& tree, const std::string& name) {
     for (const PlainTree::Node& node : tree.nodes)
         if (node.IsLeaf() && node.name == name) return &node;
@@ -37,7 +27,7 @@ const PlainTree::Node* Leaf(const PlainTree& tree, const std::string& name) {
 }
 
 TEST(TreeFile, CommentsAreNeverNamesAndMarkRootingAndWeight) {
-    const std::vector<PlainTree> trees = ReadAll(Fixture("commented.nwk"));
+    const std::vector<PlainTree> trees = ReadTrees(Fixture("commented.nwk"));
     ASSERT_EQ(trees.size(), 2u);
     // "A_1[&support=90]" is gene A_1; a comment between name and length is passed over.
     EXPECT_EQ(NewickOf(trees[0]), "((Homo_sapiens_HBB:0.1,Pan_troglodytes_HBB:0.1)95:0.05,"
@@ -64,14 +54,14 @@ TEST(TreeFile, LabelsAfterParenthesesAreReadWhateverTheyHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::vector<PlainTree> trees = ReadAll(c.text);
+        const std::vector<PlainTree> trees = ReadTrees(c.text);
         ASSERT_EQ(trees.size(), 1u);
         EXPECT_EQ(NewickOf(trees[0]), c.written);
     }
 }
 
 TEST(TreeFile, NhxSpeciesTagsGiveEachGeneItsSpecies) {
-    const std::vector<PlainTree> trees = ReadAll(Fixture("ensembl_hbb.nhx"));
+    const std::vector<PlainTree> trees = ReadTrees(Fixture("ensembl_hbb.nhx"));
     ASSERT_EQ(trees.size(), 1u);
     ASSERT_NE(Leaf(trees[0], "HBB_HUMAN"), nullptr);
     EXPECT_EQ(Leaf(trees[0], "HBB_HUMAN")->species, "Homo sapiens");
@@ -81,7 +71,7 @@ TEST(TreeFile, NhxSpeciesTagsGiveEachGeneItsSpecies) {
 }
 
 TEST(TreeFile, EveryTreeOfAFileIsReadWithItsName) {
-    const std::vector<PlainTree> trees = ReadAll(Fixture("named_trees.nwk"));
+    const std::vector<PlainTree> trees = ReadTrees(Fixture("named_trees.nwk"));
     ASSERT_EQ(trees.size(), 3u);
     EXPECT_EQ(trees[0].name, "HBA");
     EXPECT_EQ(trees[1].name, "HBB family");
@@ -126,7 +116,7 @@ TEST(TreeFile, AnythingButTreesBetweenTreesRefusesTheFile) {
 }
 
 TEST(TreeFile, EveryTreesBlockOfANexusFileIsRead) {
-    const std::vector<PlainTree> trees = ReadAll(Fixture("two_blocks.nex"));
+    const std::vector<PlainTree> trees = ReadTrees(Fixture("two_blocks.nex"));
     ASSERT_EQ(trees.size(), 3u);
     EXPECT_EQ(trees[0].name, "opsin_lw");
     EXPECT_EQ(NewickOf(trees[0]), "(((Homo_sapiens_OPN1LW:0.1,Pan_troglodytes_OPN1LW:0.1)100:0.02,"
@@ -154,7 +144,7 @@ TEST(TreeFile, EveryTreesBlockOfANexusFileIsRead) {
 }
 
 TEST(TreeFile, PhyloXmlCladesGiveNamesLengthsSupportAndSpecies) {
-    const std::vector<PlainTree> trees = ReadAll(Fixture("hbb.xml"));
+    const std::vector<PlainTree> trees = ReadTrees(Fixture("hbb.xml"));
     ASSERT_EQ(trees.size(), 2u);
     const PlainTree& hbb = trees[0];
     EXPECT_EQ(hbb.name, "HBB");
@@ -204,7 +194,7 @@ TEST(TreeFile, DeepTreesReadWithoutRecursion) {
     for (int i = 0; i < kDepth; ++i)
         newick += "(g" + std::to_string(i) + ",";
     newick += "last" + std::string(kDepth, ')') + ";";
-    std::vector<PlainTree> trees = ReadAll(newick);
+    std::vector<PlainTree> trees = ReadTrees(newick);
     ASSERT_EQ(trees.size(), 1u);
     EXPECT_EQ(trees[0].Leaves().size(), static_cast<std::size_t>(kDepth) + 1);
 
@@ -216,7 +206,7 @@ TEST(TreeFile, DeepTreesReadWithoutRecursion) {
     for (int i = 0; i < kXmlDepth; ++i)
         xml += "</clade>";
     xml += "</phylogeny></phyloxml>";
-    trees = ReadAll(xml);
+    trees = ReadTrees(xml);
     ASSERT_EQ(trees.size(), 1u);
     EXPECT_EQ(trees[0].Leaves().size(), static_cast<std::size_t>(kXmlDepth) + 1);
 }
@@ -224,7 +214,7 @@ TEST(TreeFile, DeepTreesReadWithoutRecursion) {
 TEST(TreeFile, UnrootingAndRerootingCarrySupportWithItsEdge) {
     // Rooted ((A,B)90,(C,D)80): unrooted, the edge between the pairs keeps one support;
     // rooted again above A, that edge is still the one between {A,B} and {C,D}.
-    const PlainTree rooted = ReadAll("((A:1,B:1)90:1,(C:1,D:1)80:2);")[0];
+    const PlainTree rooted = ReadTrees("((A:1,B:1)90:1,(C:1,D:1)80:2);")[0];
     const PlainTree unrooted = rooted.Unrooted();
     EXPECT_EQ(NewickOf(unrooted), "(A:1,B:1,(C:1,D:1)80:3)");
     int a = -1;
@@ -253,13 +243,13 @@ TEST(TreeFile, WeakEdgesAreContractedIntoPolytomies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<PlainTree> trees = ReadAll(c.text);
+        std::vector<PlainTree> trees = ReadTrees(c.text);
         ASSERT_EQ(trees.size(), 1u);
         EXPECT_EQ(trees[0].ContractBelow(c.below), c.contracted);
         EXPECT_EQ(NewickOf(trees[0]), c.after);
         EXPECT_EQ(trees[0].Leaves().size(), 4u);
     }
-    std::vector<PlainTree> xml = ReadAll(Fixture("hbb.xml"));
+    std::vector<PlainTree> xml = ReadTrees(Fixture("hbb.xml"));
     ASSERT_FALSE(xml.empty());
     EXPECT_EQ(xml[0].ContractBelow(99), 1); // confidence 98; "Ponginae" is a name
     EXPECT_EQ(NewickOf(xml[0]), "(HBB_HUMAN:0.01,HBB_PANTR:0.012,"
