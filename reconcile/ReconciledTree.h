@@ -222,11 +222,11 @@ private:
     bool deferWeights = false; // Reconcile weighs the tree once, after every replication
     std::vector<int> paths;    // paths[n - 1]: lineages entering the branch above number n
     // What drawing keeps between paints, forgotten by InvalidateLayout: the layout, the
-    // order laddering gave, the counts of shown leaves and depth ([0] of the whole tree,
-    // [1] of the family's species only).
+    // order laddering gave, the leaves of the family's species and the depths shown ([0]
+    // of the whole tree, [1] of the family's species only).
     std::unique_ptr<ReconciledLayout> layout;
     LadderType ladderedAs = Ladder_Default;
-    mutable std::array<std::optional<int>, 2> shownLeaves;
+    mutable std::optional<int> familyLeaves;
     std::array<std::optional<int>, 2> shownDepth;
 };
 

@@ -340,15 +340,16 @@ void ReconciledTree::Ladderise(LadderType type) {
 void ReconciledTree::InvalidateLayout() {
     layout.reset();
     ladderedAs = Ladder_Default;
-    shownLeaves = {};
+    familyLeaves.reset();
     shownDepth = {};
 }
 
 int ReconciledTree::ShownLeaves(unsigned style) const {
     if (!Root) return 0;
-    std::optional<int>& count = shownLeaves[(style & kFamilySpeciesOnly) ? 1 : 0];
-    if (!count) count = CountShownLeaves(Root, style);
-    return *count;
+    // The whole tree shows every leaf, and Leaves counts them (the weight of the root).
+    if (!(style & kFamilySpeciesOnly)) return Leaves;
+    if (!familyLeaves) familyLeaves = CountShownLeaves(Root, style);
+    return *familyLeaves;
 }
 
 int ReconciledTree::NaturalReconciledHeight(const VFont* labelFont, unsigned style) const {
