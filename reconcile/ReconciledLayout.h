@@ -49,8 +49,6 @@ public:
     /// rows of area; all of them without an area.
     template <class Visit> void VisitShown(const std::optional<VRect>& area, Visit&& visit) const;
 
-    std::size_t Nodes() const { return order_.size(); }
-
 private:
     /// Appends the subtree at root in pre-order with subtree sizes and parents.
     void listPreOrder(Node* root);
