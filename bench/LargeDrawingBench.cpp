@@ -2,7 +2,8 @@
 // and a gene-tree window's reconciled and plain trees, drawn at their natural size into a
 // device that only records. "whole" draws everything, as printing does; "window" draws
 // what a window of 800 by 600 pixels in the middle of the drawing shows, as every paint of
-// a scrolled window does. Measuring the natural size is part of opening a window.
+// a scrolled window does. Measuring the natural size is part of opening a window. The
+// reconciled tree keeps its layout between paints; its opening is measured on its own.
 #include "RandomProjectText.h"
 #include "analysis/ReconcileProject.h"
 #include "analysis/Tanglegram.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -70,25 +72,58 @@ void BM_Tanglegram(benchmark::State& state) {
 }
 BENCHMARK(BM_Tanglegram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The reconciled tree, whole (range 1 clear) or pruned to the species of the family
+// (range 1 set), as every paint of an open window draws it.
 void BM_ReconciledTree(benchmark::State& state) {
     LargeStudy study;
     if (!study.Read()) state.SkipWithError("the study did not read");
     RecordingPort port;
     const VFont* font = GetVPort().GetFont("Arial,10");
     AssociateProfile& block = *study.Project().GetIthBlock(0);
-    const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_NOEDGES;
+    const bool window = state.range(0) != 0;
+    const bool pruned = state.range(1) != 0;
+    const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_NOEDGES | (pruned ? kFamilySpeciesOnly : 0);
     for (auto _ : state) {
         port.device.Clear();
         const VPoint natural = block.NaturalReconciledSize(font, style);
-        GetVPort().SetVisibleArea(Seen(state.range(0) != 0, natural.y));
+        GetVPort().SetVisibleArea(Seen(window, natural.y));
         block.DrawReconciledTree(VRect(0, 0, natural.x, natural.y), font, style);
         GetVPort().SetVisibleArea(std::nullopt);
         benchmark::DoNotOptimize(port.device.Records().data());
     }
     state.counters["primitives"] = static_cast<double>(port.device.Records().size());
-    state.SetLabel(state.range(0) != 0 ? "window" : "whole");
+    state.SetLabel(std::string(window ? "window" : "whole") + (pruned ? ", pruned" : ", full"));
 }
-BENCHMARK(BM_ReconciledTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReconciledTree)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Opening a gene-tree window on the reconciled tree: reconciling the family, measuring the
+// drawing and the first paint of a window in its middle, which lays the tree out.
+void BM_ReconciledTreeOpen(benchmark::State& state) {
+    LargeStudy study;
+    if (!study.Read()) state.SkipWithError("the study did not read");
+    RecordingPort port;
+    const VFont* font = GetVPort().GetFont("Arial,10");
+    AssociateProfile& block = *study.Project().GetIthBlock(0);
+    const bool pruned = state.range(0) != 0;
+    const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_NOEDGES | (pruned ? kFamilySpeciesOnly : 0);
+    for (auto _ : state) {
+        port.device.Clear();
+        block.ReconcileTrees(0, -1);
+        const VPoint natural = block.NaturalReconciledSize(font, style);
+        GetVPort().SetVisibleArea(Seen(true, natural.y));
+        block.DrawReconciledTree(VRect(0, 0, natural.x, natural.y), font, style);
+        GetVPort().SetVisibleArea(std::nullopt);
+        benchmark::DoNotOptimize(port.device.Records().data());
+    }
+    state.counters["primitives"] = static_cast<double>(port.device.Records().size());
+    state.SetLabel(pruned ? "pruned" : "full");
+}
+BENCHMARK(BM_ReconciledTreeOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GeneTree(benchmark::State& state) {
     LargeStudy study;

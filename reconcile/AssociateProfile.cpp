@@ -345,8 +345,8 @@ int AssociateProfile::GeneLabelOffset() const {
     return (HostProfile ? HostProfile->GetLabelLength() : 0) + GetVPort().MaxCharWidth();
 }
 
-int AssociateProfile::ReconciledLabelRoom() const {
-    return GetVPort().MaxCharWidth() + GetLabelLength() + GeneLabelOffset();
+int AssociateProfile::ReconciledLabelRoom(int geneOffset) const {
+    return GetVPort().MaxCharWidth() + GetLabelLength() + geneOffset;
 }
 
 VPoint AssociateProfile::NaturalReconciledSize(const VFont* font, unsigned style) {
@@ -358,7 +358,7 @@ VPoint AssociateProfile::NaturalReconciledSize(const VFont* font, unsigned style
     // least a line's height, room for a duplication's box, however deep the tree.
     if (style & kFamilySpeciesOnly)
         body = std::max(body, Reconciliation->ShownDepth(style) * port.FontHeight());
-    const int width = body + ReconciledLabelRoom();
+    const int width = body + ReconciledLabelRoom(GeneLabelOffset());
     return VPoint{width, Reconciliation->NaturalReconciledHeight(font, style)};
 }
 
@@ -375,8 +375,10 @@ void AssociateProfile::DrawReconciledTree(VRect r, const VFont* font, unsigned s
     if (!Reconciliation) return;
     VPort& port = GetVPort();
     port.SelectAFont(font);
-    Reconciliation->SetAssociateLabelOffset(GeneLabelOffset());
-    r.SetRight(r.GetRight() - ReconciledLabelRoom());
+    // Every species name measured once.
+    const int geneOffset = GeneLabelOffset();
+    Reconciliation->SetAssociateLabelOffset(geneOffset);
+    r.SetRight(r.GetRight() - ReconciledLabelRoom(geneOffset));
     Reconciliation->Ladderise(GetLadderType());
     Reconciliation->Draw(r, font, style, nullptr);
 }

@@ -201,9 +201,10 @@ private:
     /// PrepareTree let it go; null when there is none.
     AssociateTree* geneTree();
     /// In the port's current font: how far right of a species name its gene's name
-    /// stands, and the room the names take right of the reconciled tree's leaves.
+    /// stands, and the room the names take right of the reconciled tree's leaves with
+    /// the gene names that far right. Each measures every name of a tree.
     int GeneLabelOffset() const;
-    int ReconciledLabelRoom() const;
+    int ReconciledLabelRoom(int geneOffset) const;
 
     Range Associations;
     Profile* HostProfile = nullptr;

@@ -64,6 +64,7 @@ Node* ReconciledTree::locateTraverse(Node* p, int number) {
 
 Node* ReconciledTree::ReplicateSubtree(Node* s) {
     if (!s) return nullptr;
+    InvalidateLayout();
     Node* join = CreateNode();
     if (!join) return nullptr;
     join->SetFlag(NF_PRESENT);
@@ -137,6 +138,7 @@ const Bitset* ReconciledTree::hostsOf(int species) const {
 }
 
 void ReconciledTree::Reconcile(Tree* t) {
+    InvalidateLayout();
     auto* gene = dynamic_cast<::AssociateTree*>(t);
     AssociateTree = gene;
     if (!gene || !gene->GetRoot() || !Root) return;

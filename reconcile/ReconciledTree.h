@@ -2,10 +2,13 @@
 #define QNL_RECONCILE_RECONCILEDTREE_H
 
 #include "reconcile/DCOn.h"
+#include "reconcile/ReconciledLayout.h"
 #include "tree/Bitset.h"
 #include "tree/Tree.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,9 +131,19 @@ public:
     void SetDCOn(DCOn on) { dcOn = on; }
 
     /// Rectangular or slanted drawing, as Tree::Draw, with the nodes drawing themselves as
-    /// reconciled nodes (lineage pens, gene names, duplication boxes).
+    /// reconciled nodes (lineage pens, gene names, duplication boxes). The layout is kept
+    /// and used again while the rectangle, style, fonts and device stay the same, and only
+    /// the nodes whose drawing reaches into the port's visible area are drawn.
     void Draw(VRect rect, const VFont* labelFont, unsigned style,
               const VFont* edgeFont = nullptr) override;
+    /// Sorts the children by weight as Tree::Ladderise does, once per order: the sort is
+    /// stable and a reconciled tree's weights are fixed, so sorting again would change
+    /// nothing.
+    void Ladderise(LadderType type) override;
+    /// Forgets the kept layout, the order laddering gave and the counts of shown leaves:
+    /// for whoever changes the tree's shape, order or node positions other than through
+    /// this class (ReRoot, RotateDescendants, RadialDraw and the like).
+    void InvalidateLayout();
 
     /// The leaves a drawing in style shows: every leaf, or with kFamilySpeciesOnly those
     /// of the family's species.
@@ -138,7 +151,7 @@ public:
     /// The height of a drawing in style in which every leaf shown has a line of its own
     /// in labelFont. Measured through the port.
     int NaturalReconciledHeight(const VFont* labelFont, unsigned style) const;
-    /// The most edges from the root down to a leaf shown in style (sets node heights).
+    /// The most edges from the root down to a leaf shown in style.
     int ShownDepth(unsigned style);
 
     int GetAssociateLabelOffset() const { return AssociateLabelOffset; }
@@ -161,6 +174,8 @@ protected:
     /// Sets the height of every node of the subtree at n shown in style to its depth, the
     /// most edges down to a shown leaf; returns n's.
     int setShownDepths(Node* n, unsigned style);
+    /// Places the nodes for the drawing key describes and indexes the rows they reach.
+    void layOut(const ReconciledLayout::Key& key);
     void reconTrav(Node* p);
     void travExtinct(Node* p);
     void correctWeightsTraverse(Node* p);
@@ -206,6 +221,13 @@ private:
     DCOn dcOn = DCOn::full;
     bool deferWeights = false; // Reconcile weighs the tree once, after every replication
     std::vector<int> paths;    // paths[n - 1]: lineages entering the branch above number n
+    // What drawing keeps between paints, forgotten by InvalidateLayout: the layout, the
+    // order laddering gave, the leaves of the family's species and the depths shown ([0]
+    // of the whole tree, [1] of the family's species only).
+    std::unique_ptr<ReconciledLayout> layout;
+    LadderType ladderedAs = Ladder_Default;
+    mutable std::optional<int> familyLeaves;
+    std::array<std::optional<int>, 2> shownDepth;
 };
 
 #endif

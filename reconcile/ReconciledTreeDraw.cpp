@@ -52,6 +52,39 @@ int CountShownLeaves(Node* n, unsigned style) {
     return count;
 }
 
+/// The rows n's own drawing (edge, connectors, labels, duplication box) may reach once the
+/// nodes are placed, widened by margin; false when a drawing in style leaves n out.
+bool DrawnRows(const Node* n, unsigned style, int margin, int& top, int& bottom) {
+    if (!Shown(n, style)) return false;
+    int low = n->GetXY().y;
+    int high = low;
+    const auto reach = [&](const Node* m) {
+        low = std::min(low, m->GetXY().y);
+        high = std::max(high, m->GetXY().y);
+    };
+    if (const Node* anc = n->GetAnc()) reach(anc);
+    for (const Node* c = n->GetChild(); c; c = c->GetSibling())
+        if (Shown(c, style)) reach(c);
+    top = low - margin;
+    bottom = high + margin;
+    return true;
+}
+
+/// How far beyond its rows a node's drawing may reach on the port: its labels (a line
+/// each way, the text box's own margin included), its duplication box with the frame of
+/// an added one, and the ends of wide pens; generously, as too wide a margin only draws a
+/// few nodes the port then drops.
+int DrawnRowsMargin(const VFont* labelFont, const VFont* edgeFont) {
+    VPort& port = GetVPort();
+    port.SelectAFont(edgeFont);
+    const int edgeHeight = port.FontHeight();
+    port.SelectAFont(labelFont);
+    const int height = std::max(port.FontHeight(), edgeHeight);
+    const int points = static_cast<int>(std::ceil(port.PixelsPerPt()));
+    const int box = std::max(height, 5 * points);
+    return 2 * height + 2 * box + 4 * points + 8;
+}
+
 /// A device offset held in the layout's floating-point scale field, kept finite.
 int DeviceOffset(double v) {
     if (!std::isfinite(v)) return 0;
@@ -255,7 +288,6 @@ void ReconciledTree::Draw(VRect rect, const VFont* labelFont, unsigned style,
                           const VFont* edgeFont) {
     // No Update here: it would renumber the join nodes and the replicated copies.
     if (!Root) return;
-    CorrectWeights();
     VPort& port = GetVPort();
     const int savedPenWidth = port.GetCurrentPenWidth();
     if (!edgeFont) edgeFont = labelFont;
@@ -263,28 +295,61 @@ void ReconciledTree::Draw(VRect rect, const VFont* labelFont, unsigned style,
     // A reconciled tree carries no edge lengths: a phylogram is drawn as a cladogram.
     if (style & TS_PHYLOGRAM) style = (style & ~TS_PHYLOGRAM) | TS_NOEDGES;
     beginLayout(rect, labelFont, edgeFont, style);
+    const ReconciledLayout::Key key{
+        rect, style, labelFont, edgeFont, port.FontHeight(), port.PixelsPerPt(), Root, Leaves};
+    if (!layout || layout->GetKey() != key)
+        layOut(key);
+    else
+        tp = layout->Plot();
     // The layout's scale field carries the gene-name offset to the nodes.
     tp.scale = AssociateLabelOffset;
-
-    if (style & kFamilySpeciesOnly) {
-        // The layout of the pruned tree: rows and heights from the leaves shown alone.
-        const int shown = ShownLeaves(style);
-        tp.leaves = shown;
-        tp.leafgap = static_cast<float>(tp.r.GetHeight()) / std::max(1, shown - 1);
-        tp.nodegap = static_cast<float>(rect.GetWidth()) / std::max(1, shown - 1);
-        calcShown(Root);
-    } else {
-        if (style & TS_RECT) getNodeHeights(Root);
-        calc(Root);
-    }
-    drawTraverse(Root);
+    layout->VisitShown(port.VisibleArea(), [this](Node* x) { x->Draw(tp); });
 
     port.SetPenWidth(savedPenWidth, false);
     port.Black();
 }
 
+void ReconciledTree::layOut(const ReconciledLayout::Key& key) {
+    CorrectWeights();
+    const unsigned style = key.style;
+    if (style & kFamilySpeciesOnly) {
+        // The layout of the pruned tree: rows and heights from the leaves shown alone.
+        const int shown = ShownLeaves(style);
+        tp.leaves = shown;
+        tp.leafgap = static_cast<float>(tp.r.GetHeight()) / std::max(1, shown - 1);
+        tp.nodegap = static_cast<float>(key.rect.GetWidth()) / std::max(1, shown - 1);
+        calcShown(Root);
+    } else {
+        if (style & TS_RECT) getNodeHeights(Root);
+        calc(Root);
+    }
+    layout = std::make_unique<ReconciledLayout>(key, tp);
+    const int margin = DrawnRowsMargin(key.labelFont, key.edgeFont);
+    layout->Index(Root, [&](const Node* n, int& top, int& bottom) {
+        return DrawnRows(n, style, margin, top, bottom);
+    });
+}
+
+void ReconciledTree::Ladderise(LadderType type) {
+    if (type == Ladder_Default || !Root || type == ladderedAs) return;
+    Tree::Ladderise(type);
+    InvalidateLayout();
+    ladderedAs = type;
+}
+
+void ReconciledTree::InvalidateLayout() {
+    layout.reset();
+    ladderedAs = Ladder_Default;
+    familyLeaves.reset();
+    shownDepth = {};
+}
+
 int ReconciledTree::ShownLeaves(unsigned style) const {
-    return Root ? CountShownLeaves(Root, style) : 0;
+    if (!Root) return 0;
+    // The whole tree shows every leaf, and Leaves counts them (the weight of the root).
+    if (!(style & kFamilySpeciesOnly)) return Leaves;
+    if (!familyLeaves) familyLeaves = CountShownLeaves(Root, style);
+    return *familyLeaves;
 }
 
 int ReconciledTree::NaturalReconciledHeight(const VFont* labelFont, unsigned style) const {
@@ -312,7 +377,10 @@ int ReconciledTree::setShownDepths(Node* n, unsigned style) {
 }
 
 int ReconciledTree::ShownDepth(unsigned style) {
-    return Root ? setShownDepths(Root, style) : 0;
+    if (!Root) return 0;
+    std::optional<int>& depth = shownDepth[(style & kFamilySpeciesOnly) ? 1 : 0];
+    if (!depth) depth = setShownDepths(Root, style);
+    return *depth;
 }
 
 void ReconciledTree::calcShown(Node* n) {

@@ -166,20 +166,24 @@ void VPort::DrawLine(VPoint from, VPoint to) {
     backend_->Line(from, to, pen_);
 }
 
+bool VPort::ShapeVisible(const VRect& r, int reach) const {
+    return RowsVisible(std::min(r.top, r.bottom) - reach, std::max(r.top, r.bottom) + reach);
+}
+
 void VPort::FrameRect(const VRect& r) {
-    if (backend_ != nullptr) backend_->FrameRect(r, pen_);
+    if (backend_ != nullptr && ShapeVisible(r, penWidth_ + 1)) backend_->FrameRect(r, pen_);
 }
 
 void VPort::FrameOval(const VRect& r) {
-    if (backend_ != nullptr) backend_->FrameOval(r, pen_);
+    if (backend_ != nullptr && ShapeVisible(r, penWidth_ + 1)) backend_->FrameOval(r, pen_);
 }
 
 void VPort::PaintRect(const VRect& r) {
-    if (backend_ != nullptr) backend_->FillRect(r, brush_);
+    if (backend_ != nullptr && ShapeVisible(r, 1)) backend_->FillRect(r, brush_);
 }
 
 void VPort::PaintOval(const VRect& r) {
-    if (backend_ != nullptr) backend_->FillOval(r, brush_);
+    if (backend_ != nullptr && ShapeVisible(r, 1)) backend_->FillOval(r, brush_);
 }
 
 void VPort::FramePoly(int n, const VPoint* points) {

@@ -87,9 +87,9 @@ public:
 
     // --- lines and shapes
     /// The part of the drawing that will be seen (a window shows a part of a tall tree):
-    /// lines and text wholly above or below it are dropped before they are measured or
-    /// drawn, so that drawing a large tree costs what its visible part costs. None: every
-    /// primitive is drawn (printing, pictures).
+    /// lines, text, rectangles and ovals wholly above or below it are dropped before they
+    /// are measured or drawn, so that drawing a large tree costs what its visible part costs. None:
+    /// every primitive is drawn (printing, pictures).
     void SetVisibleArea(std::optional<VRect> area) { visible_ = area; }
     const std::optional<VRect>& VisibleArea() const { return visible_; }
     /// False when the rows top..bottom lie wholly outside the visible area.
@@ -189,6 +189,8 @@ public:
 
 private:
     void SetColor(VColor color);
+    /// False when r, widened by reach rows each way, lies wholly outside the visible area.
+    bool ShapeVisible(const VRect& r, int reach) const;
     int DevicePixels(const VFont& font) const;
     VFontMetrics CurrentMetrics() const;
     void DrawTextRun(const VRect& box, std::string_view text, char align, VColor color);

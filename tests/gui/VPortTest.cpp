@@ -233,6 +233,45 @@ TEST(VPortTest, PolygonsPassEveryPointAndIgnoreEmptyInput) {
     EXPECT_EQ(t.Records()[1].points, (std::vector<VPoint>(triangle, triangle + 3)));
 }
 
+// A window's paint draws the rows it shows: a shape wholly above or below them is dropped,
+// one that reaches into them (a framed one by its pen too) is drawn whole.
+TEST(VPortTest, ShapesOutsideTheVisibleRowsAreDropped) {
+    struct Case {
+        VRect shape;
+        bool framedSeen; // FrameRect and FrameOval, pen 3 wide
+        bool paintedSeen;
+    };
+    const Case cases[] = {
+        {VRect(0, 120, 50, 180), true, true},   // within
+        {VRect(0, 50, 50, 300), true, true},    // across
+        {VRect(0, 20, 50, 90), false, false},   // above
+        {VRect(0, 20, 50, 97), true, false},    // above, the pen reaching in
+        {VRect(0, 99, 50, 99), true, true},     // a row touching the top
+        {VRect(0, 210, 50, 260), false, false}, // below
+        {VRect(0, 204, 50, 260), true, false},  // below, the pen reaching in
+        {VRect(0, 260, 50, 201), true, true},   // turned upside down, touching the bottom
+    };
+    for (const Case& c : cases) {
+        RecordedPort t(96);
+        t.port.SetPenWidth(3, false);
+        t.port.SetVisibleArea(VRect(0, 100, 800, 200));
+        t.port.FrameRect(c.shape);
+        t.port.FrameOval(c.shape);
+        const std::size_t framed = t.Records().size();
+        t.port.PaintRect(c.shape);
+        t.port.PaintOval(c.shape);
+        const std::size_t painted = t.Records().size() - framed;
+        EXPECT_EQ(framed, c.framedSeen ? 2u : 0u) << c.shape.top << ".." << c.shape.bottom;
+        EXPECT_EQ(painted, c.paintedSeen ? 2u : 0u) << c.shape.top << ".." << c.shape.bottom;
+        // Without a visible area (printing, pictures) everything is drawn.
+        t.port.SetVisibleArea(std::nullopt);
+        t.device.Clear();
+        t.port.FrameRect(c.shape);
+        t.port.PaintOval(c.shape);
+        EXPECT_EQ(t.Records().size(), 2u);
+    }
+}
+
 // At 96 dpi a 12-point font is 16 pixels: characters 10 wide, ascent 13, descent 3, and the
 // box grows by 4 above and below.
 TEST(VPortTest, DrawStringAlignsInTheEnlargedBox) {
