@@ -56,12 +56,15 @@ void ThreadPool::Run(int count, const std::function<void(int, int)>& task) {
         next_ = 0;
         running_ = 0;
         failure_ = nullptr;
+        over_.store(false, std::memory_order_relaxed);
         ++job_;
+        posted_.store(job_, std::memory_order_release);
     }
     wake_.notify_all();
     work(0);
     // The task belongs to the caller: Run may not return, nor let an exception leave,
     // while a worker still runs it.
+    SpinWhile([this] { return !over_.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return next_ >= count_ && running_ == 0; });
     task_ = nullptr;
@@ -70,9 +73,16 @@ void ThreadPool::Run(int count, const std::function<void(int, int)>& task) {
     if (failure) std::rethrow_exception(failure);
 }
 
+template <class Waiting> void ThreadPool::SpinWhile(Waiting&& waiting) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (waiting() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 void ThreadPool::serve(int worker) {
     long seen = 0;
     for (;;) {
+        SpinWhile([&] { return posted_.load(std::memory_order_acquire) == seen; });
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return quit_ || (job_ != seen && task_ != nullptr); });
@@ -111,6 +121,7 @@ void ThreadPool::work(int worker) {
             }
             --running_;
             over = next_ >= count_ && running_ == 0;
+            if (over) over_.store(true, std::memory_order_release);
         }
         if (over) done_.notify_all();
     }

@@ -1,6 +1,8 @@
 #ifndef QNL_ANALYSIS_THREADPOOL_H
 #define QNL_ANALYSIS_THREADPOOL_H
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -40,6 +42,8 @@ private:
     void start();
     void stop();
     void serve(int worker);
+    /// Waits while waiting() holds, for at most kSpin, without sleeping.
+    template <class Waiting> static void SpinWhile(Waiting&& waiting);
     /// Takes and runs tasks of the current job until none is left.
     void work(int worker);
 
@@ -54,6 +58,11 @@ private:
     std::exception_ptr failure_; // the first exception a task of the job threw
     long job_ = 0;               // number of the current job, so that a worker joins each job once
     bool quit_ = false;
+    // The same news without the lock, for a thread that waits a moment before it sleeps: a
+    // search posts short jobs back to back, and a thread woken from sleep joins each late.
+    std::atomic<long> posted_{0};   // job_, once the job is ready
+    std::atomic<bool> over_{false}; // every task of the current job done
+    static constexpr std::chrono::microseconds kSpin{200};
 };
 
 #endif
