@@ -47,24 +47,34 @@ private:
     bool read_ = false;
 };
 
-// The part of a drawing of height a window in its middle shows; none for the whole.
-std::optional<VRect> Seen(bool window, int height) {
-    if (!window) return std::nullopt;
-    return VRect(0, height / 2, 800, height / 2 + 600);
+// Draws a drawing of natural size into its own rectangle through draw(rect): what a
+// window of 800 by 600 pixels in its middle shows, or the whole.
+template <class Draw> void DrawNatural(bool window, VPoint natural, Draw&& draw) {
+    std::optional<VRect> seen;
+    if (window) seen = VRect(0, natural.y / 2, 800, natural.y / 2 + 600);
+    GetVPort().SetVisibleArea(seen);
+    draw(VRect(0, 0, natural.x, natural.y));
+    GetVPort().SetVisibleArea(std::nullopt);
+}
+
+// The style of a gene-tree window's reconciled tree, whole or on the family's species.
+unsigned ReconciledStyle(bool pruned) {
+    return TS_LEFT_ROOT | TS_RECT | TS_NOEDGES | (pruned ? kFamilySpeciesOnly : 0);
 }
 
 void BM_Tanglegram(benchmark::State& state) {
     LargeStudy study;
-    if (!study.Read()) state.SkipWithError("the study did not read");
+    if (!study.Read()) {
+        state.SkipWithError("the study did not read");
+        return;
+    }
     RecordingPort port;
     const VFont* font = GetVPort().GetFont("Arial,10");
     const Tanglegram tanglegram(study.Project());
     for (auto _ : state) {
         port.device.Clear();
-        const VPoint natural = tanglegram.NaturalSize(font, TS_RECT, false);
-        GetVPort().SetVisibleArea(Seen(state.range(0) != 0, natural.y));
-        tanglegram.Draw(VRect(0, 0, natural.x, natural.y), font, TS_RECT, false);
-        GetVPort().SetVisibleArea(std::nullopt);
+        DrawNatural(state.range(0) != 0, tanglegram.NaturalSize(font, TS_RECT, false),
+                    [&](VRect r) { tanglegram.Draw(r, font, TS_RECT, false); });
         benchmark::DoNotOptimize(port.device.Records().data());
     }
     state.counters["primitives"] = static_cast<double>(port.device.Records().size());
@@ -76,19 +86,20 @@ BENCHMARK(BM_Tanglegram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // (range 1 set), as every paint of an open window draws it.
 void BM_ReconciledTree(benchmark::State& state) {
     LargeStudy study;
-    if (!study.Read()) state.SkipWithError("the study did not read");
+    if (!study.Read()) {
+        state.SkipWithError("the study did not read");
+        return;
+    }
     RecordingPort port;
     const VFont* font = GetVPort().GetFont("Arial,10");
     AssociateProfile& block = *study.Project().GetIthBlock(0);
     const bool window = state.range(0) != 0;
     const bool pruned = state.range(1) != 0;
-    const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_NOEDGES | (pruned ? kFamilySpeciesOnly : 0);
+    const unsigned style = ReconciledStyle(pruned);
     for (auto _ : state) {
         port.device.Clear();
-        const VPoint natural = block.NaturalReconciledSize(font, style);
-        GetVPort().SetVisibleArea(Seen(window, natural.y));
-        block.DrawReconciledTree(VRect(0, 0, natural.x, natural.y), font, style);
-        GetVPort().SetVisibleArea(std::nullopt);
+        DrawNatural(window, block.NaturalReconciledSize(font, style),
+                    [&](VRect r) { block.DrawReconciledTree(r, font, style); });
         benchmark::DoNotOptimize(port.device.Records().data());
     }
     state.counters["primitives"] = static_cast<double>(port.device.Records().size());
@@ -105,19 +116,20 @@ BENCHMARK(BM_ReconciledTree)
 // drawing and the first paint of a window in its middle, which lays the tree out.
 void BM_ReconciledTreeOpen(benchmark::State& state) {
     LargeStudy study;
-    if (!study.Read()) state.SkipWithError("the study did not read");
+    if (!study.Read()) {
+        state.SkipWithError("the study did not read");
+        return;
+    }
     RecordingPort port;
     const VFont* font = GetVPort().GetFont("Arial,10");
     AssociateProfile& block = *study.Project().GetIthBlock(0);
     const bool pruned = state.range(0) != 0;
-    const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_NOEDGES | (pruned ? kFamilySpeciesOnly : 0);
+    const unsigned style = ReconciledStyle(pruned);
     for (auto _ : state) {
         port.device.Clear();
         block.ReconcileTrees(0, -1);
-        const VPoint natural = block.NaturalReconciledSize(font, style);
-        GetVPort().SetVisibleArea(Seen(true, natural.y));
-        block.DrawReconciledTree(VRect(0, 0, natural.x, natural.y), font, style);
-        GetVPort().SetVisibleArea(std::nullopt);
+        DrawNatural(true, block.NaturalReconciledSize(font, style),
+                    [&](VRect r) { block.DrawReconciledTree(r, font, style); });
         benchmark::DoNotOptimize(port.device.Records().data());
     }
     state.counters["primitives"] = static_cast<double>(port.device.Records().size());
@@ -127,17 +139,18 @@ BENCHMARK(BM_ReconciledTreeOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GeneTree(benchmark::State& state) {
     LargeStudy study;
-    if (!study.Read()) state.SkipWithError("the study did not read");
+    if (!study.Read()) {
+        state.SkipWithError("the study did not read");
+        return;
+    }
     RecordingPort port;
     const VFont* font = GetVPort().GetFont("Arial,10");
     AssociateProfile& block = *study.Project().GetIthBlock(0);
     const unsigned style = TS_LEFT_ROOT | TS_RECT | TS_PHYLOGRAM;
     for (auto _ : state) {
         port.device.Clear();
-        const VPoint natural = block.NaturalAssociateSize(font, style);
-        GetVPort().SetVisibleArea(Seen(state.range(0) != 0, natural.y));
-        block.DrawAssociateTree(VRect(0, 0, natural.x, natural.y), font, style);
-        GetVPort().SetVisibleArea(std::nullopt);
+        DrawNatural(state.range(0) != 0, block.NaturalAssociateSize(font, style),
+                    [&](VRect r) { block.DrawAssociateTree(r, font, style); });
         benchmark::DoNotOptimize(port.device.Records().data());
     }
     state.counters["primitives"] = static_cast<double>(port.device.Records().size());

@@ -2,6 +2,7 @@
 #define QNL_RECONCILE_RECONCILEDLAYOUT_H
 
 #include "gui/vport/VGeometry.h"
+#include "tree/NodeWalk.h"
 #include "tree/TreePlot.h"
 
 #include <optional>
@@ -50,36 +51,45 @@ public:
     template <class Visit> void VisitShown(const std::optional<VRect>& area, Visit&& visit) const;
 
 private:
-    /// Appends the subtree at root in pre-order with subtree sizes and parents.
-    void listPreOrder(Node* root);
-    /// Widens every subtree's rows by its descendants'.
-    void spreadRows();
+    /// Widens the rows of the subtree at position into by those of the one at from.
+    void widen(std::size_t into, std::size_t from);
 
     Key key_;
     treeplot plot_;
     std::vector<Node*> order_; // pre-order
     std::vector<int> size_;    // size_[i]: nodes in the subtree at order_[i]
-    std::vector<int> parent_;  // parent_[i]: position of order_[i]'s parent, -1 for the root
     std::vector<int> top_;     // rows of the subtree's drawing; top_ > bottom_ for none
     std::vector<int> bottom_;
 };
 
 template <class Rows> void ReconciledLayout::Index(Node* root, Rows&& rows) {
-    listPreOrder(root);
-    top_.resize(order_.size());
-    bottom_.resize(order_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        int top = 0;
-        int bottom = 0;
-        if (rows(order_[i], top, bottom)) {
-            top_[i] = top;
-            bottom_[i] = bottom;
-        } else {
-            top_[i] = 1;
-            bottom_[i] = 0;
-        }
-    }
-    spreadRows();
+    order_.clear();
+    size_.clear();
+    top_.clear();
+    bottom_.clear();
+    std::vector<std::size_t> open; // positions of the nodes whose subtrees are being listed
+    WalkLinks(
+        root, false,
+        [&](Node* x) {
+            open.push_back(order_.size());
+            order_.push_back(x);
+            size_.push_back(1);
+            int top = 0;
+            int bottom = 0;
+            if (!rows(x, top, bottom)) {
+                top = 1; // no rows
+                bottom = 0;
+            }
+            top_.push_back(top);
+            bottom_.push_back(bottom);
+        },
+        [&](Node*) {
+            // The subtree is listed and its rows spread: they widen its parent's.
+            const std::size_t at = open.back();
+            open.pop_back();
+            size_[at] = static_cast<int>(order_.size() - at);
+            if (!open.empty()) widen(open.back(), at);
+        });
 }
 
 template <class Visit>
