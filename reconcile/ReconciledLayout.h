@@ -65,31 +65,23 @@ private:
 template <class Rows> void ReconciledLayout::Index(Node* root, Rows&& rows) {
     order_.clear();
     size_.clear();
-    top_.clear();
-    bottom_.clear();
-    std::vector<std::size_t> open; // positions of the nodes whose subtrees are being listed
-    WalkLinks(
-        root, false,
-        [&](Node* x) {
-            open.push_back(order_.size());
-            order_.push_back(x);
-            size_.push_back(1);
-            int top = 0;
-            int bottom = 0;
-            if (!rows(x, top, bottom)) {
-                top = 1; // no rows
-                bottom = 0;
-            }
-            top_.push_back(top);
-            bottom_.push_back(bottom);
-        },
-        [&](Node*) {
-            // The subtree is listed and its rows spread: they widen its parent's.
-            const std::size_t at = open.back();
-            open.pop_back();
-            size_[at] = static_cast<int>(order_.size() - at);
-            if (!open.empty()) widen(open.back(), at);
-        });
+    AppendPreOrder(root, order_, size_);
+    const std::size_t n = order_.size();
+    top_.assign(n, 1); // top_ > bottom_: no rows
+    bottom_.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        int top = 0;
+        int bottom = 0;
+        if (rows(order_[i], top, bottom)) {
+            top_[i] = top;
+            bottom_[i] = bottom;
+        }
+    }
+    // Backwards through the pre-order every child's subtree is spread before its parent's.
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t c = i + 1; c < i + static_cast<std::size_t>(size_[i]);
+             c += static_cast<std::size_t>(size_[c]))
+            widen(i, c);
 }
 
 template <class Visit>

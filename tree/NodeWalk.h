@@ -117,6 +117,27 @@ NodeT* FindInPreorder(NodeT* start, bool withSiblings, Found&& found) {
     return nullptr;
 }
 
+/// Appends n's subtree (n included, its siblings not) to order in pre-order and, at each
+/// node's position in size, the number of nodes in its subtree; returns n's.
+template <class NodeT>
+int AppendPreOrder(NodeT* n, std::vector<NodeT*>& order, std::vector<int>& size) {
+    const std::size_t first = order.size();
+    std::vector<std::size_t> open; // positions of the nodes whose subtrees are being listed
+    WalkLinks(
+        n, false,
+        [&](NodeT* x) {
+            open.push_back(order.size());
+            order.push_back(x);
+            size.push_back(1);
+        },
+        [&](NodeT*) {
+            const std::size_t at = open.back();
+            open.pop_back();
+            size[at] = static_cast<int>(order.size() - at);
+        });
+    return static_cast<int>(order.size() - first);
+}
+
 /// Calls visit(n) for every node of the subtree below n (n included, its siblings not),
 /// in pre-order.
 template <class NodeT, class Visit> void ForEachInSubtree(NodeT* n, Visit&& visit) {

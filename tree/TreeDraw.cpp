@@ -15,26 +15,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-/// Appends n's subtree to order in pre-order and records each node's subtree size (in
-/// nodes) at the node's position; returns n's subtree size.
-int collectPreOrder(Node* n, std::vector<Node*>& order, std::vector<int>& size) {
-    const std::size_t first = order.size();
-    std::vector<std::size_t> open; // positions of the nodes whose subtrees are being listed
-    WalkLinks(
-        n, false,
-        [&](Node* x) {
-            open.push_back(order.size());
-            order.push_back(x);
-            size.push_back(1);
-        },
-        [&](Node*) {
-            const std::size_t at = open.back();
-            open.pop_back();
-            size[at] = static_cast<int>(order.size() - at);
-        });
-    return static_cast<int>(order.size() - first);
-}
-
 /// Angle difference a - ref taken within pi of ref.
 double angleWithinPi(double a, double ref) {
     double d = a - ref;
@@ -387,7 +367,7 @@ void Tree::traverseDaylight() {
     std::vector<int> size;
     order.reserve(static_cast<std::size_t>(std::max(GetNodes(), 0)));
     size.reserve(static_cast<std::size_t>(std::max(GetNodes(), 0)));
-    collectPreOrder(Root, order, size);
+    AppendPreOrder(Root, order, size);
     const int count = static_cast<int>(order.size());
 
     // One side of node p: the nodes of positions [begin, end) (or, for the ancestor side,
@@ -508,7 +488,7 @@ void Tree::fitRadialLayout(const VRect& rect) {
 
     std::vector<Node*> order;
     std::vector<int> size;
-    collectPreOrder(Root, order, size);
+    AppendPreOrder(Root, order, size);
     std::vector<AxisItem> xs, ys;
     xs.reserve(order.size());
     ys.reserve(order.size());
